@@ -63,5 +63,22 @@ public:
     using Exception::Exception;
 };
 
+// An error of the database engine or the table files; Code is the engine's
+// own error number (0 when none applies).
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EDBEngineError : public EDatabaseError {
+public:
+    explicit EDBEngineError(const QString& message, int code = 0)
+        : EDatabaseError(message), code_(code) {}
+    int Code() const { return code_; }
+
+private:
+    int code_;
+};
+
 // Raises EAbort.
 [[noreturn]] void Abort();
