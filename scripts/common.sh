@@ -24,11 +24,12 @@ qg_install_packages() {
     fi
 }
 
-# qg_build DIR [cmake options...]: configures DIR once, then builds it.
+# qg_build DIR [cmake options...]: configures DIR (again, so that new folders
+# are seen; quick when nothing changed), then builds it.
 qg_build() {
     local dir=$1; shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$QG_ROOT" -B "$dir" -G Ninja "$@"
-    fi
+    mkdir -p "$dir"
+    cmake -S "$QG_ROOT" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 ||
+        { cat "$dir/configure.log"; return 1; }
     cmake --build "$dir" --parallel "$(nproc)"
 }
