@@ -1,0 +1,24 @@
+// Event handler types and the guard every event goes through: an exception
+// that escapes a handler is shown by the application's default display and
+// ends that handler only, as the program's commands rely on.
+#pragma once
+
+#include <functional>
+
+class TComponent;
+
+using TNotifyEvent = std::function<void(TComponent* sender)>;
+using TCloseQueryEvent = std::function<void(TComponent* sender, bool& canClose)>;
+using TTabChangingEvent = std::function<void(TComponent* sender, bool& allowChange)>;
+
+namespace vcl {
+
+// Runs Handler; an exception it raises goes to the default display.
+void Guarded(const std::function<void()>& handler);
+
+// Fires a notify event when one is bound, guarded.
+inline void Fire(const TNotifyEvent& event, TComponent* sender) {
+    if (event) Guarded([&] { event(sender); });
+}
+
+}  // namespace vcl
