@@ -47,6 +47,9 @@ public:
     TComponent* TagObject() const;
     void SetTagObject(TComponent* object);
 
+    // A reference that reads as null once the component is freed.
+    std::weak_ptr<TComponent*> Handle() const { return self_; }
+
 protected:
     // Called once before deletion through Free or by the owner, while the
     // derived object is still whole (forms run their destroy hook here).
@@ -86,3 +89,9 @@ struct FreeComponent {
 };
 template <class T>
 using ComponentPtr = std::unique_ptr<T, FreeComponent>;
+
+// Creates a component nobody owns, freed with the pointer.
+template <class T, class... Args>
+ComponentPtr<T> MakeComponent(Args&&... args) {
+    return ComponentPtr<T>(std::make_unique<T>(std::forward<Args>(args)...).release());
+}

@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+#include "vcl/Menus.h"
+
 namespace {
 
 // Re-aligns a parent's aligned children when Qt resizes it (the user drags
@@ -80,6 +82,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     self_.setGeometry(wanted);
     if (align_ != alNone && self_.parentWidget()) AlignChildren(*self_.parentWidget());
     if (self_.size() != old.size()) SizeChanged();
+    if (TControl* host = HostOf(self_.parentWidget())) host->ChildBoundsChanged();
 }
 
 void TControl::SizeChanged() {
@@ -108,17 +111,18 @@ void TControl::SetAlign(TAlign align) {
     }
 }
 
+TControl* TControl::HostOf(QWidget* area) {
+    if (!area) return nullptr;
+    if (auto* self = dynamic_cast<TControl*>(area); self && self->ClientArea() == area) return self;
+    // A scroll box's scrolled area lies a few Qt levels under the box.
+    for (QWidget* w = area->parentWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TControl*>(w)) return c->ClientArea() == area ? c : nullptr;
+    return nullptr;
+}
+
 void TControl::AlignChildren(QWidget& parent) {
-    const TControl* host = dynamic_cast<TControl*>(&parent);
-    QRect area = host && host->ClientArea() == &parent ? host->ClientRect() : parent.contentsRect();
-    if (!host) {
-        // A scroll box's scrolled area: its host is the box around it.
-        for (QWidget* w = parent.parentWidget(); w; w = w->parentWidget())
-            if (auto* c = dynamic_cast<TControl*>(w)) {
-                if (c->ClientArea() == &parent) area = c->ClientRect();
-                break;
-            }
-    }
+    const TControl* host = HostOf(&parent);
+    QRect area = host ? host->ClientRect() : parent.contentsRect();
     // VCL order: top, bottom, left, right, then client takes what is left.
     for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (QObject* child : parent.children()) {
@@ -175,6 +179,7 @@ void TControl::SetParent(QWidget* parent) {
         target->installEventFilter(&TheAlignFilter());
         AlignChildren(*target);
     }
+    if (TControl* host = HostOf(target)) host->ChildBoundsChanged();
 }
 
 bool TControl::Visible() const {
@@ -250,6 +255,10 @@ void TControl::SetFontColor(const QColor& color) {
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::ButtonText, color);
     self_.setPalette(p);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+    AttachPopupMenu(self_, menu);
 }
 
 void TControl::Invalidate() {

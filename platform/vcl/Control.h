@@ -13,6 +13,7 @@
 #include "vcl/Events.h"
 
 class QWidget;
+class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
@@ -76,13 +77,22 @@ public:
     void Invalidate();
     void Repaint();
 
+    // The menu a right click opens; its items' shortcuts act while the
+    // focus is inside the control.
+    void SetPopupMenu(TPopupMenu* menu);
+
     // Places the aligned children of Parent into its client area.
     static void AlignChildren(QWidget& parent);
+    // The control whose client area Area is (itself, or a scroll box
+    // around its scrolled area); null for a plain widget.
+    static TControl* HostOf(QWidget* area);
 
 protected:
     void NameChanged() override;
     // Called after the control's size changed, so it can lay out its parts.
     virtual void Resized();
+    // Called when a child in the client area moved, came or grew.
+    virtual void ChildBoundsChanged() {}
 
 private:
     void ApplyHint();

@@ -9,8 +9,11 @@
 #include <QMetaObject>
 #include <QScreen>
 
+#include <QMenuBar>
+
 #include "vcl/Buttons.h"
 #include "vcl/Interaction.h"
+#include "vcl/Menus.h"
 
 namespace {
 
@@ -187,6 +190,30 @@ void TForm::Place() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     move(area.center() - rect().center());
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    delete menuBar_;
+    menuBar_ = menu ? menu->CreateMenuBar(*this) : nullptr;
+    if (menuBar_) menuBar_->show();
+    Resized();
+    AlignChildren(*this);
+}
+
+QRect TForm::ClientRect() const {
+    QRect area = contentsRect();
+    if (menuBar_) area.setTop(menuBar_->geometry().bottom() + 1);
+    return area;
+}
+
+void TForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Resized();
+    AlignChildren(*this);
+}
+
+void TForm::Resized() {
+    if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
 }
 
 TControl* TForm::ActiveControl() const {

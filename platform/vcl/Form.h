@@ -13,6 +13,8 @@
 
 class TButton;
 class TForm;
+class TMainMenu;
+class QMenuBar;
 class QEventLoop;
 
 namespace vcl {
@@ -59,6 +61,11 @@ public:
     void SetPosition(TPosition position);
     void SetClientSize(int width, int height);
 
+    // Puts the menu's items on a menu bar at the top of the form; the
+    // client area starts below it.
+    void SetMenu(TMainMenu* menu);
+    QRect ClientRect() const override;
+
     // The control that has the input focus within the form, or null.
     TControl* ActiveControl() const;
     void SetActiveControl(TControl* control);
@@ -82,7 +89,9 @@ protected:
     virtual void FormDestroy() {}
 
     void BeforeDestruction() override;
+    void Resized() override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -94,6 +103,7 @@ private:
     bool modal_ = false;
     QEventLoop* loop_ = nullptr;
     TPosition position_ = poDesigned;
+    QMenuBar* menuBar_ = nullptr;  // a child
 };
 
 // The form a widget lies on, or null.

@@ -1,0 +1,69 @@
+// The multi-line editor. Its lines are the text split at line breaks, with
+// no line for an empty memo and none for a final break; selection start and
+// length count characters of Text, where a line break is one character.
+// Every change fires OnChange, the program's own included. Text set as a
+// whole clears Modified and the undo; line edits by the program keep the
+// Modified flag and cannot be undone, as on the old platform.
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include "vcl/Control.h"
+#include "vcl/StdCtrls.h"
+
+class TMemo : public QPlainTextEdit, public TControl {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+
+    QString Text() const { return toPlainText(); }
+    void SetText(const QString& text);
+    void Clear() { SetText(QString()); }
+
+    int LineCount() const;
+    QString Line(int index) const;
+    void PutLine(int index, const QString& line);
+    void InsertLine(int index, const QString& line);
+    void DeleteLine(int index);
+    void AddLine(const QString& line) { InsertLine(LineCount(), line); }
+
+    bool Modified() const;
+    void SetModified(bool modified);
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+    bool WordWrap() const { return lineWrapMode() != NoWrap; }
+    void SetWordWrap(bool wrap) { setLineWrapMode(wrap ? WidgetWidth : NoWrap); }
+    void SetAlignment(TAlignment alignment);
+    TAlignment Alignment() const { return alignment_; }
+
+    int SelStart() const;
+    int SelLength() const;
+    void SetSelStart(int start);
+    void SetSelLength(int length);
+    QString SelText() const;
+    // Replaces the selection, or inserts at the caret.
+    void SetSelText(const QString& text);
+    void SelectAll() { selectAll(); }
+
+    bool CanUndo() const;
+    void Undo() { undo(); }
+    void CutToClipboard() { cut(); }
+    void CopyToClipboard() { copy(); }
+    void PasteFromClipboard() { paste(); }
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDblClick;
+    TKeyPressEvent OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Runs a change of the program's: modified flag kept, no undo step.
+    template <class F>
+    void ProgramEdit(F&& edit);
+    void CheckLine(int index, int count) const;
+
+    TAlignment alignment_ = taLeftJustify;
+};
