@@ -1,12 +1,12 @@
 // TIniFile over a line scanner: each call reads and scans the whole file
-// (such files are small), and each write replaces it through QSaveFile
-// (temporary file in the same folder, flushed to disk, renamed over the old
-// one). Lines that are neither sections nor keys are written back untouched.
+// (such files are small), and each write replaces it through
+// rtl::WriteFileReplacing (temporary file in the same folder, flushed to
+// disk, renamed over the old one). Lines that are neither sections nor keys are written back
+// untouched.
 #include "rtl/IniFile.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -160,9 +160,7 @@ void SaveLines(const QString& path, const QString& fileName, const QStringList& 
         bytes += rtl::ToAnsi(line);
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        WriteError(fileName);
+    if (!rtl::WriteFileReplacing(path, bytes)) WriteError(fileName);
 }
 
 }  // namespace

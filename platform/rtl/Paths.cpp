@@ -54,19 +54,21 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
 
 bool CopyFileReplacing(const QString& src, const QString& dst) {
     QFile in(src);
-    if (src.isEmpty() || dst.isEmpty() || !QFileInfo(src).isFile() || !in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    constexpr qint64 kChunk = 1 << 16;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    if (src.isEmpty() || !QFileInfo(src).isFile() || !in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && WriteFileReplacing(dst, bytes);
+}
+
+bool WriteFileReplacing(const QString& path, QByteArrayView bytes, QString* error) {
+    QSaveFile file(path);
+    // Unbuffered: a buffered QSaveFile reports a short write at flush time as
+    // success and commits a cut file (a full disk, a file-size limit).
+    const bool ok = !path.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                    file.write(bytes.data(), bytes.size()) == bytes.size() && file.commit();
+    if (!ok && error != nullptr)
+        *error = path.isEmpty() ? QStringLiteral("no file name given") : file.errorString();
+    // Without commit the destructor removes the temporary file.
+    return ok;
 }
 
 }  // namespace rtl

@@ -3,6 +3,7 @@
 // absolute.
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 
@@ -23,6 +24,10 @@ QString FindFileNoCase(const QString& folder, const QString& name);
 // over it, so dst is either the old file or the whole new one. False when
 // src cannot be read or dst cannot be written; dst is then unchanged.
 bool CopyFileReplacing(const QString& src, const QString& dst);
+// Replaces the file at path with bytes the same way: written beside it,
+// flushed to disk and renamed over it. On failure the old file stays and
+// *error, when given, says why.
+bool WriteFileReplacing(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
 }  // namespace rtl
 

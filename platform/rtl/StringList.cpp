@@ -3,11 +3,11 @@
 #include "rtl/StringList.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Paths.h"
 
 namespace rtl {
 
@@ -201,10 +201,9 @@ void TStrings::SaveToFile(const QString& fileName) const {
         bytes += "\r\n";
     }
     // Written aside and renamed over the old file, so a failure leaves it whole.
-    QSaveFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(FileMessage("create", fileName, file.errorString()));
+    QString error;
+    if (!rtl::WriteFileReplacing(fileName, bytes, &error))
+        throw EFCreateError(FileMessage("create", fileName, error));
 }
 
 void TStrings::BeginUpdate() {
