@@ -3,14 +3,13 @@
 // lines, long values and long key lists, Cyrillic in Windows-1251, and
 // failed or interrupted writes that leave the old file whole.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <csignal>
 #include <memory>
 
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 #include "rtl/IniFile.h"
@@ -30,29 +29,13 @@ QStringList Q(std::initializer_list<const char*> lines) {
 
 class IniFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        oldWinDir_ = qgetenv("QUERYGEN_WINDIR");
-        hadWinDir_ = qEnvironmentVariableIsSet("QUERYGEN_WINDIR");
-        qputenv("QUERYGEN_WINDIR", dir_.path().toLocal8Bit());
-    }
-    void TearDown() override {
-        if (hadWinDir_)
-            qputenv("QUERYGEN_WINDIR", oldWinDir_);
-        else
-            qunsetenv("QUERYGEN_WINDIR");
-    }
+    void SetUp() override { qputenv("QUERYGEN_WINDIR", dir_.Path().toLocal8Bit()); }
 
-    QString PathOf(const QString& name) const { return dir_.filePath(name); }
+    QString PathOf(const QString& name) const { return dir_.PathOf(name); }
     void WriteBytes(const QString& name, const QByteArray& bytes) const {
-        QFile file(PathOf(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        dir_.WriteBytes(name, bytes);
     }
-    QByteArray ReadBytes(const QString& name) const {
-        QFile file(PathOf(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-    }
+    QByteArray ReadBytes(const QString& name) const { return dir_.ReadBytes(name); }
     // The file as UTF-8 text, for readable expectations.
     QString ReadText(const QString& name) const { return rtl::FromAnsi(ReadBytes(name)); }
     void WriteText(const QString& name, const QString& text) const {
@@ -64,9 +47,8 @@ protected:
         return list.ToStringList();
     }
 
-    QTemporaryDir dir_;
-    QByteArray oldWinDir_;
-    bool hadWinDir_ = false;
+    const EnvGuard winDir_{"QUERYGEN_WINDIR"};
+    TempFolder dir_;
 };
 
 const char* const kSample =
@@ -331,7 +313,7 @@ TEST_F(IniFileTest, EraseSectionThenRewriteGivesWriteOrder) {
 TEST_F(IniFileTest, BareNameLivesInTheWindowsDirectory) {
     TIniFile ini("aaaaaa.qdf");
     EXPECT_EQ(ini.FileName(), "aaaaaa.qdf");
-    EXPECT_EQ(ini.Path(), QDir(dir_.path()).filePath("aaaaaa.qdf"));
+    EXPECT_EQ(ini.Path(), QDir(dir_.Path()).filePath("aaaaaa.qdf"));
     EXPECT_EQ(ini.ReadString("Data Base", "Alias", "Error"), "Error");  // no file yet
     ini.WriteString("Data Base", "Alias", "::");
     EXPECT_EQ(ReadText("aaaaaa.qdf"), U("[Data Base]\r\nAlias=::\r\n"));
@@ -374,35 +356,12 @@ TEST_F(IniFileTest, FailedWritesRaiseWithTheNameAsGiven) {
 }
 
 TEST_F(IniFileTest, AFolderInPlaceOfTheFileReadsDefaultsAndRefusesWrites) {
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ini"));
+    ASSERT_TRUE(QDir(dir_.Path()).mkdir("folder.ini"));
     TIniFile ini(PathOf("folder.ini"));
     EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
     EXPECT_THROW(ini.WriteString("S", "k", "v"), EIniFileError);
     EXPECT_THROW(ini.EraseSection("S"), EIniFileError);
 }
-
-// Lowers the largest file this process may write, so that a write fails
-// part way through, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(IniFileTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     TIniFile ini(PathOf("aaaaaa.qdf"));
@@ -417,7 +376,7 @@ TEST_F(IniFileTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadBytes("aaaaaa.qdf"), before);
     EXPECT_EQ(ini.ReadString("Text SQL", "1", "ERROR"), "SELECT 1");
     // No half-written temporary is left beside it.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), Q({"aaaaaa.qdf"}));
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files), Q({"aaaaaa.qdf"}));
     ini.WriteString("Text SQL", "1", QString(20000, u'x'));
     EXPECT_EQ(ini.ReadString("Text SQL", "1", "").size(), 20000);
 }

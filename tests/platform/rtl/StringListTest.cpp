@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "TestFiles.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Paths.h"
 #include "rtl/StringList.h"
 
 namespace {
@@ -285,17 +286,14 @@ TEST(StringListText, LinesEndWithNewlineAndAnyLineEndSplits) {
 
 class StringListFiles : public testing::Test {
 protected:
-    QString PathOf(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    QString PathOf(const char* name) const { return dir_.PathOf(QString::fromUtf8(name)); }
     void WriteBytes(const QString& path, const QByteArray& bytes) const {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        dir_.WriteBytes(ExtractFileName(path), bytes);
     }
     QByteArray ReadBytes(const QString& path) const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        return dir_.ReadBytes(ExtractFileName(path));
     }
-    QTemporaryDir dir_;
+    TempFolder dir_;
 };
 
 TEST_F(StringListFiles, LoadsWindows1251WithMixedLineEnds) {
@@ -326,8 +324,8 @@ TEST_F(StringListFiles, BadFileNamesRaiseFileErrorsNamingTheFile) {
         QString name;
         bool save;
     };
-    const Case cases[] = {{QString(), false}, {missing, false},  {dir_.path(), false},
-                          {QString(), true},  {underFile, true}, {dir_.path(), true}};
+    const Case cases[] = {{QString(), false}, {missing, false},  {dir_.Path(), false},
+                          {QString(), true},  {underFile, true}, {dir_.Path(), true}};
     for (const Case& c : cases) {
         try {
             if (c.save)
