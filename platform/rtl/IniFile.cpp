@@ -203,7 +203,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         lines.append(u'[' + OneLine(section) + u']');
         lines.append(line);
     } else if (const qsizetype i = FindKey(lines, range, key); i >= 0) {
-        if (lines[i] == line && QFile::exists(path_)) return;
+        if (lines[i] == line) return;  // already on disk as asked
         lines[i] = line;
     } else {
         // After the section's last line that says anything, so the blank
