@@ -38,7 +38,7 @@ public:
     // Both return the index the string landed at (a sorted list chooses it).
     virtual int Add(const QString& s);
     virtual int AddObject(const QString& s, TObject* object);
-    void Insert(int index, const QString& s) { InsertObject(index, s, nullptr); }
+    virtual void Insert(int index, const QString& s) { InsertObject(index, s, nullptr); }
 
     // Without regard to case unless the list says otherwise (TStringList's
     // CaseSensitive); Cyrillic folds too. -1 when absent.
