@@ -3,6 +3,8 @@
 // forever.
 #include "FormatDateTime.h"
 
+#include <array>
+
 namespace {
 
 QChar Upper(QChar c) {
@@ -30,6 +32,8 @@ struct Parts {
 class Formatter {
 public:
     Formatter(TDateTime value, const rtl::FormatSettings& fs) : fs_(fs) {
+        // 1 January of year 1 to 31 December 9999; anything else shows as zeros.
+        if (!(value > -693594.0 && value < 2958466.0)) return;
         DecodeDate(value, p_.year, p_.month, p_.day);
         DecodeTime(value, p_.hour, p_.minute, p_.second, p_.msec);
         p_.dayOfWeek = DayOfWeek(value);

@@ -19,5 +19,6 @@
 #include "DateTime.h"
 #include "FormatSettings.h"
 
+// A value outside years 1 to 9999 (or NaN) shows every part as zero.
 QString FormatDateTime(const QString& pattern, TDateTime value,
                        const rtl::FormatSettings& fs = rtl::DefaultFormatSettings());

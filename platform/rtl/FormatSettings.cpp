@@ -1,6 +1,8 @@
 // Format settings from a QLocale, and the process-wide set.
 #include "FormatSettings.h"
 
+#include <algorithm>
+
 namespace rtl {
 
 namespace {
@@ -34,6 +36,27 @@ QChar SeparatorIn(const QString& pattern, const QString& letters, QChar fallback
         }
     }
     return fallback;
+}
+
+// "yy" fields become "yyyy"; quoted text stays.
+QString WidenYear(const QString& pattern) {
+    QString out;
+    QChar quote;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'y') {
+            const int n = RunLength(pattern, i);
+            out += QString(std::max(n, 4), u'y');
+            i += n - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -121,7 +144,10 @@ QString PatternFromQtFormat(const QString& qtFormat) {
 
 FormatSettings FormatSettingsFromLocale(const QLocale& locale) {
     FormatSettings s;
-    s.ShortDateFormat = PatternFromQtFormat(locale.dateFormat(QLocale::ShortFormat));
+    // A two-digit year in the short date format would lose the century of
+    // every date outside the two-digit window when text is read back, and
+    // dates travel as text in that format (statements, fields); show four.
+    s.ShortDateFormat = WidenYear(PatternFromQtFormat(locale.dateFormat(QLocale::ShortFormat)));
     s.LongDateFormat = PatternFromQtFormat(locale.dateFormat(QLocale::LongFormat));
     s.ShortTimeFormat = PatternFromQtFormat(locale.timeFormat(QLocale::ShortFormat));
     s.LongTimeFormat = PatternFromQtFormat(locale.timeFormat(QLocale::LongFormat));

@@ -38,7 +38,8 @@ struct FormatSettings {
 };
 
 // The settings a locale gives: its date and time formats turned into our
-// pattern letters, its separators, and its standalone month and day names.
+// pattern letters (the short date with a four-digit year), its separators,
+// and its standalone month and day names.
 FormatSettings FormatSettingsFromLocale(const QLocale& locale);
 
 // A Qt date/time format ("dd.MM.yyyy", "h:mm AP") in our pattern letters

@@ -184,9 +184,14 @@ TEST(DateToStr, ReadsBackUnderEachSettings) {
     rtl::FormatSettings withNames = testsettings::English();
     withNames.ShortDateFormat = QStringLiteral("d mmm yyyy");
     withNames.DateSeparator = u' ';
-    const rtl::FormatSettings all[] = {testsettings::Russian(), testsettings::English(), withNames,
-                                       rtl::FormatSettingsFromLocale(QLocale::c()),
-                                       rtl::FormatSettingsFromLocale(QLocale(QLocale::Russian))};
+    const rtl::FormatSettings all[] = {
+        testsettings::Russian(),
+        testsettings::English(),
+        withNames,
+        rtl::FormatSettingsFromLocale(QLocale::c()),
+        rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates)),
+        rtl::FormatSettingsFromLocale(QLocale(QLocale::German)),
+        rtl::FormatSettingsFromLocale(QLocale(QLocale::Russian))};
     for (const rtl::FormatSettings& fs : all) {
         for (const TDateTime d : {EncodeDate(1999, 12, 31), EncodeDate(2000, 2, 29),
                                   EncodeDate(1900, 1, 1), EncodeDate(2107, 7, 4)}) {

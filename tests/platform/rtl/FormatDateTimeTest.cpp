@@ -2,6 +2,8 @@
 // settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestSettings.h"
 #include "rtl/FormatDateTime.h"
 
@@ -77,6 +79,14 @@ TEST(FormatDateTime, MidnightAndEarlyYears) {
     EXPECT_EQ(FormatDateTime("yyyy yy", EncodeDate(5, 3, 1), ru), "0005 05");
     // Before the epoch the fraction still counts from midnight.
     EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", -1.25, ru), "29.12.1899 06:00");
+}
+
+TEST(FormatDateTime, ValuesOutsideTheCalendarShowZeros) {
+    for (const double v : {1e300, -1e300, std::nan(""), 2958466.0}) {
+        EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn mmm", v, testsettings::Russian()),
+                  "00.00.0000 00:00 ")
+            << v;
+    }
 }
 
 TEST(FormatDateTime, FormatsThatNameThemselvesStop) {

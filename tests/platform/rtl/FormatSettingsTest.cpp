@@ -28,7 +28,7 @@ TEST(FormatSettingsFromLocale, Russian) {
 TEST(FormatSettingsFromLocale, AmericanEnglish) {
     const rtl::FormatSettings s =
         rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(s.ShortDateFormat, "m/d/yy");
+    EXPECT_EQ(s.ShortDateFormat, "m/d/yyyy");  // the locale says "M/d/yy"
     EXPECT_EQ(s.DateSeparator, u'/');
     EXPECT_EQ(s.ShortTimeFormat, "h:nn ampm");
     EXPECT_EQ(s.DecimalSeparator, u'.');
