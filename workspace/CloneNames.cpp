@@ -1,0 +1,32 @@
+// Clone naming: the stored names of table instances depend on every step
+// here, so the order of the steps is kept exactly.
+#include "CloneNames.h"
+
+#include "TextHelpers.h"
+#include "rtl/Paths.h"
+
+namespace {
+
+QString DigitToX(QString text) {
+    if (!text.isEmpty() && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
+        text[0] = QLatin1Char('x');
+    }
+    return text;
+}
+
+}  // namespace
+
+QString BaseTableName(const QString& tableName) {
+    // The last dot becomes "_" (or "_" is appended): replace the first dot of
+    // the reversed name.
+    const QString name =
+        ReverseString(ReplaceFirst(QStringLiteral("_"), QStringLiteral("."),
+                                   ReverseString(DigitToX(tableName))));
+    const qsizetype cut = name.lastIndexOf(rtl::PathSeparator());
+    return DigitToX(cut < 0 ? name : name.mid(cut + 1));
+}
+
+QString FirstCloneName(const QString& tableName) {
+    return DeleteChars(BaseTableName(tableName) + QStringLiteral("_1"),
+                       QStringLiteral("~!@#$%^&*()+-`<>"));
+}
