@@ -92,49 +92,22 @@ void TCustomTabControl::UserChanged(int index) {
     vcl::Fire(OnChange, this);
 }
 
-void TTabControl::CheckIndex(int index, int count) const {
-    if (index < 0 || index >= count) IndexError(index);
-}
-
-QString TTabControl::Tab(int index) const {
-    CheckIndex(index, TabCount());
-    return Tabs().tabText(index);
-}
-
-void TTabControl::PutTab(int index, const QString& text) {
-    CheckIndex(index, TabCount());
-    Tabs().setTabText(index, text);
-}
-
-int TTabControl::AddTab(const QString& text) {
-    InsertTab(TabCount(), text);
-    return TabCount() - 1;
-}
-
-void TTabControl::InsertTab(int index, const QString& text) {
-    CheckIndex(index, TabCount() + 1);
+void TTabControl::HostInsert(int index, const QString& text, TObject*) {
     const vcl::Silence quiet(SilentDepth());
-    Tabs().insertTab(index, text);
+    TabBar().insertTab(index, text);
     LayOutTabs();
 }
 
-void TTabControl::DeleteTab(int index) {
-    CheckIndex(index, TabCount());
+void TTabControl::HostDelete(int index) {
     const vcl::Silence quiet(SilentDepth());
-    Tabs().removeTab(index);
+    TabBar().removeTab(index);
     LayOutTabs();
 }
 
-void TTabControl::ClearTabs() {
+void TTabControl::HostClear() {
     const vcl::Silence quiet(SilentDepth());
-    while (Tabs().count() > 0) Tabs().removeTab(Tabs().count() - 1);
+    while (TabBar().count() > 0) TabBar().removeTab(TabBar().count() - 1);
     LayOutTabs();
-}
-
-QStringList TTabControl::TabList() const {
-    QStringList tabs;
-    for (int i = 0; i < TabCount(); ++i) tabs << Tabs().tabText(i);
-    return tabs;
 }
 
 TTabSheet::TTabSheet(QWidget* parent) : QWidget(parent), TControl(*this, nullptr) {
@@ -159,12 +132,12 @@ int TTabSheet::PageIndex() const {
 
 void TTabSheet::SetCaption(const QString& caption) {
     caption_ = caption;
-    if (pageControl_) pageControl_->Tabs().setTabText(PageIndex(), caption);
+    if (pageControl_) pageControl_->TabBar().setTabText(PageIndex(), caption);
 }
 
 void TTabSheet::SetTabVisible(bool visible) {
     tabVisible_ = visible;
-    if (pageControl_) pageControl_->Tabs().setTabVisible(PageIndex(), visible);
+    if (pageControl_) pageControl_->TabBar().setTabVisible(PageIndex(), visible);
 }
 
 TPageControl::TPageControl(QWidget* parent) : TCustomTabControl(parent) {}
@@ -193,8 +166,8 @@ void TPageControl::InsertPage(TTabSheet* page) {
     pages_.push_back(page);
     const bool wasVisible = page->Visible();
     if (page->parentWidget() != this) page->setParent(this);
-    Tabs().addTab(page->caption_);
-    Tabs().setTabVisible(PageCount() - 1, page->tabVisible_);
+    TabBar().addTab(page->caption_);
+    TabBar().setTabVisible(PageCount() - 1, page->tabVisible_);
     LayOutTabs();
     for (TTabSheet* p : pages_) PlacePage(p);
     // The first page becomes the active one, as a page control shows one.
@@ -208,7 +181,7 @@ void TPageControl::RemovePage(TTabSheet* page) {
     const int index = static_cast<int>(it - pages_.begin());
     pages_.erase(it);
     page->pageControl_ = nullptr;
-    Tabs().removeTab(index);
+    TabBar().removeTab(index);
     LayOutTabs();
 }
 

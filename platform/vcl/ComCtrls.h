@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vcl/Control.h"
+#include "vcl/ItemStrings.h"
 
 class TCustomTabControl : public QWidget, public TControl {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    QTabBar& Tabs() const { return *tabs_; }
+    QTabBar& TabBar() const { return *tabs_; }
     int& SilentDepth() { return silent_; }
     // After the selection moved, from code or by the user.
     virtual void TabShown(int /*index*/) {}
@@ -45,22 +46,24 @@ private:
 };
 
 // One client area shared by all tabs: the tabs are only texts.
-class TTabControl : public TCustomTabControl {
+class TTabControl : public TCustomTabControl, private vcl::ItemHost {
     Q_OBJECT
 public:
     explicit TTabControl(QWidget* parent = nullptr) : TCustomTabControl(parent) {}
 
-    int TabCount() const { return Tabs().count(); }
-    QString Tab(int index) const;
-    void PutTab(int index, const QString& text);
-    int AddTab(const QString& text);
-    void InsertTab(int index, const QString& text);
-    void DeleteTab(int index);
-    void ClearTabs();
-    QStringList TabList() const;
+    // The tab texts; changing them fires no event.
+    TStrings& Tabs() { return tabs_; }
+    const TStrings& Tabs() const { return tabs_; }
 
 private:
-    void CheckIndex(int index, int count) const;
+    int HostCount() const override { return TabBar().count(); }
+    QString HostItem(int index) const override { return TabBar().tabText(index); }
+    void HostPut(int index, const QString& text) override { TabBar().setTabText(index, text); }
+    void HostInsert(int index, const QString& text, TObject* object) override;
+    void HostDelete(int index) override;
+    void HostClear() override;
+
+    vcl::ItemStrings tabs_{*this};
 };
 
 class TPageControl;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rtl/Exceptions.h"
+#include "rtl/Object.h"
 
 // A name that breaks the rules: not an identifier, or taken within the owner.
 class EComponentError : public Exception {
@@ -16,7 +17,7 @@ public:
     using Exception::Exception;
 };
 
-class TComponent {
+class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* owner = nullptr);
     virtual ~TComponent();

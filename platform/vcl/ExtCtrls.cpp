@@ -62,24 +62,33 @@ void TScrollBox::ChildBoundsChanged() {
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), TControl(*this, nullptr) {}
 
-void TRadioGroup::SetItems(const QStringList& items) {
-    for (QRadioButton* b : buttons_) delete b;
-    buttons_.clear();
-    for (const QString& text : items) {
-        auto* button = new QRadioButton(text, this);
-        button->show();
-        connect(button, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) vcl::Fire(OnClick, this);
-        });
-        buttons_.push_back(button);
-    }
+QString TRadioGroup::HostItem(int index) const {
+    return buttons_[static_cast<size_t>(index)]->text();
+}
+
+void TRadioGroup::HostPut(int index, const QString& item) {
+    buttons_[static_cast<size_t>(index)]->setText(item);
+}
+
+void TRadioGroup::HostInsert(int index, const QString& item, TObject*) {
+    auto* button = new QRadioButton(item, this);  // a child of the group
+    button->show();
+    connect(button, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) vcl::Fire(OnClick, this);
+    });
+    buttons_.insert(buttons_.begin() + index, button);
     Resized();
 }
 
-QStringList TRadioGroup::Items() const {
-    QStringList items;
-    for (const QRadioButton* b : buttons_) items << b->text();
-    return items;
+void TRadioGroup::HostDelete(int index) {
+    delete buttons_[static_cast<size_t>(index)];
+    buttons_.erase(buttons_.begin() + index);
+    Resized();
+}
+
+void TRadioGroup::HostClear() {
+    for (QRadioButton* b : buttons_) delete b;
+    buttons_.clear();
 }
 
 int TRadioGroup::ItemIndex() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vcl/Control.h"
+#include "vcl/ItemStrings.h"
 #include "vcl/StdCtrls.h"
 
 enum TPanelBevel { bvNone, bvLowered, bvRaised };
@@ -57,15 +58,15 @@ private:
 
 // Radio buttons from a list of items; ItemIndex -1 when none. A change of
 // ItemIndex, the program's too, fires OnClick, as on the old platform.
-class TRadioGroup : public QGroupBox, public TControl {
+class TRadioGroup : public QGroupBox, public TControl, private vcl::ItemHost {
     Q_OBJECT
 public:
     explicit TRadioGroup(QWidget* parent = nullptr);
 
     QString Caption() const { return title(); }
     void SetCaption(const QString& caption) { setTitle(caption); }
-    void SetItems(const QStringList& items);
-    QStringList Items() const;
+    TStrings& Items() { return items_; }
+    const TStrings& Items() const { return items_; }
     int ItemIndex() const;
     void SetItemIndex(int index);
 
@@ -75,5 +76,13 @@ protected:
     void Resized() override;
 
 private:
+    int HostCount() const override { return static_cast<int>(buttons_.size()); }
+    QString HostItem(int index) const override;
+    void HostPut(int index, const QString& item) override;
+    void HostInsert(int index, const QString& item, TObject* object) override;
+    void HostDelete(int index) override;
+    void HostClear() override;
+
     std::vector<QRadioButton*> buttons_;  // children of the group
+    vcl::ItemStrings items_{*this};
 };

@@ -11,12 +11,6 @@ int CompareItems(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive);
 }
 
-QStringList SortedItems(QStringList items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QString& a, const QString& b) { return CompareItems(a, b) < 0; });
-    return items;
-}
-
 int SortedInsertPosition(int count, const std::function<QString(int)>& at, const QString& item) {
     int low = 0, high = count;
     while (low < high) {
@@ -29,15 +23,27 @@ int SortedInsertPosition(int count, const std::function<QString(int)>& at, const
     return low;
 }
 
-}  // namespace vcl
-
-namespace {
-
-[[noreturn]] void IndexError(int index) {
-    throw EListError(QStringLiteral("Индекс списка вне границ (%1)").arg(index));
+void SortStrings(TStrings& list) {
+    std::vector<std::pair<QString, TObject*>> entries;
+    for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list[i], list.Objects(i));
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return CompareItems(a.first, b.first) < 0;
+    });
+    rtl::WithUpdate(list, [&] {
+        list.Clear();
+        for (const auto& [text, object] : entries) list.InsertObject(list.Count(), text, object);
+    });
 }
 
-}  // namespace
+QVariant ObjectData(TObject* object) {
+    return object ? QVariant::fromValue(reinterpret_cast<quintptr>(object)) : QVariant();
+}
+
+TObject* DataObject(const QVariant& data) {
+    return data.isValid() ? reinterpret_cast<TObject*>(data.value<quintptr>()) : nullptr;
+}
+
+}  // namespace vcl
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(*this, nullptr) {
     setInsertPolicy(NoInsert);
@@ -76,63 +82,45 @@ void TComboBox::SetText(const QString& text) {
         setCurrentIndex(findText(text, Qt::MatchFixedString));
 }
 
-void TComboBox::CheckIndex(int index, int count) const {
-    if (index < 0 || index >= count) IndexError(index);
+TObject* TComboBox::HostObject(int index) const {
+    return vcl::DataObject(itemData(index));
 }
 
-QString TComboBox::Item(int index) const {
-    CheckIndex(index, count());
-    return itemText(index);
+void TComboBox::HostPutObject(int index, TObject* object) {
+    setItemData(index, vcl::ObjectData(object));
 }
 
-int TComboBox::AddItem(const QString& item) {
-    const int at = sorted_ ? vcl::SortedInsertPosition(
-                                 count(), [this](int i) { return itemText(i); }, item)
-                           : count();
-    InsertItem(at, item);
-    return at;
-}
-
-void TComboBox::InsertItem(int index, const QString& item) {
-    CheckIndex(index, count() + 1);
+void TComboBox::HostInsert(int index, const QString& item, TObject* object) {
     const vcl::Silence quiet(silent_);
     const QString text = currentText();
-    insertItem(index, item);
+    insertItem(index, item, vcl::ObjectData(object));
     if (isEditable()) setEditText(text);  // Qt would put the first item in the edit
 }
 
-void TComboBox::PutItem(int index, const QString& item) {
-    CheckIndex(index, count());
-    setItemText(index, item);
-}
-
-void TComboBox::DeleteItem(int index) {
-    CheckIndex(index, count());
+void TComboBox::HostDelete(int index) {
     const vcl::Silence quiet(silent_);
     removeItem(index);
 }
 
-void TComboBox::ClearItems() {
+void TComboBox::HostClear() {
     const vcl::Silence quiet(silent_);
     const QString text = isEditable() ? currentText() : QString();
     clear();
     if (isEditable()) setEditText(text);
 }
 
-QStringList TComboBox::ItemList() const {
-    QStringList items;
-    for (int i = 0; i < count(); ++i) items << itemText(i);
-    return items;
+int TComboBox::HostAddPosition(const QString& item) const {
+    return sorted_ ? vcl::SortedInsertPosition(
+                         count(), [this](int i) { return itemText(i); }, item)
+                   : count();
 }
 
 void TComboBox::SetSorted(bool sorted) {
+    if (sorted == sorted_) return;
     sorted_ = sorted;
     if (!sorted) return;
-    const QStringList items = vcl::SortedItems(ItemList());
-    const vcl::Silence quiet(silent_);
     const QString text = currentText();
-    clear();
-    addItems(items);
+    vcl::SortStrings(items_);
     SetText(text);
 }
 
@@ -167,61 +155,47 @@ void TListBox::SetItemIndex(int index) {
         index, MultiSelect() ? QItemSelectionModel::Current : QItemSelectionModel::ClearAndSelect);
 }
 
-void TListBox::CheckIndex(int index, int count) const {
-    if (index < 0 || index >= count) IndexError(index);
+void TListBox::CheckIndex(int index) const {
+    if (index < 0 || index >= count())
+        throw EListError(QStringLiteral("Индекс списка вне границ (%1)").arg(index));
 }
 
-QString TListBox::Item(int index) const {
-    CheckIndex(index, count());
-    return item(index)->text();
+TObject* TListBox::HostObject(int index) const {
+    return vcl::DataObject(item(index)->data(Qt::UserRole));
 }
 
-int TListBox::SortedPosition(const QString& text) const {
-    return vcl::SortedInsertPosition(
-        count(), [this](int i) { return item(i)->text(); }, text);
+void TListBox::HostPutObject(int index, TObject* object) {
+    item(index)->setData(Qt::UserRole, vcl::ObjectData(object));
 }
 
-int TListBox::AddItem(const QString& text) {
-    const int at = sorted_ ? SortedPosition(text) : count();
-    InsertItem(at, text);
-    return at;
-}
-
-void TListBox::InsertItem(int index, const QString& text) {
-    CheckIndex(index, count() + 1);
+void TListBox::HostInsert(int index, const QString& text, TObject* object) {
     const vcl::Silence quiet(silent_);
-    insertItem(index, text);
+    auto item = std::make_unique<QListWidgetItem>(text);
+    item->setData(Qt::UserRole, vcl::ObjectData(object));
+    insertItem(index, item.release());  // the list owns its items
+    if (extent_ > 0) this->item(index)->setSizeHint(QSize(extent_, sizeHintForRow(index)));
 }
 
-void TListBox::PutItem(int index, const QString& text) {
-    CheckIndex(index, count());
-    item(index)->setText(text);
-}
-
-void TListBox::DeleteItem(int index) {
-    CheckIndex(index, count());
+void TListBox::HostDelete(int index) {
     const vcl::Silence quiet(silent_);
     delete takeItem(index);
 }
 
-void TListBox::ClearItems() {
+void TListBox::HostClear() {
     const vcl::Silence quiet(silent_);
     clear();
 }
 
-QStringList TListBox::ItemList() const {
-    QStringList items;
-    for (int i = 0; i < count(); ++i) items << item(i)->text();
-    return items;
+int TListBox::HostAddPosition(const QString& text) const {
+    return sorted_ ? vcl::SortedInsertPosition(
+                         count(), [this](int i) { return item(i)->text(); }, text)
+                   : count();
 }
 
 void TListBox::SetSorted(bool sorted) {
+    if (sorted == sorted_) return;
     sorted_ = sorted;
-    if (!sorted) return;
-    const QStringList items = vcl::SortedItems(ItemList());
-    const vcl::Silence quiet(silent_);
-    clear();
-    addItems(items);
+    if (sorted) vcl::SortStrings(items_);
 }
 
 void TListBox::SetMultiSelect(bool multi) {
@@ -229,12 +203,12 @@ void TListBox::SetMultiSelect(bool multi) {
 }
 
 bool TListBox::Selected(int index) const {
-    CheckIndex(index, count());
+    CheckIndex(index);
     return item(index)->isSelected();
 }
 
 void TListBox::SetSelected(int index, bool selected) {
-    CheckIndex(index, count());
+    CheckIndex(index);
     const vcl::Silence quiet(silent_);
     item(index)->setSelected(selected);
 }

@@ -9,16 +9,23 @@
 #include <functional>
 
 #include "vcl/Control.h"
+#include "vcl/ItemStrings.h"
 
 enum TComboBoxStyle { csDropDown, csDropDownList };
 
-class TComboBox : public QComboBox, public TControl {
+class TComboBox : public QComboBox, public TControl, private vcl::ItemHost {
     Q_OBJECT
 public:
     explicit TComboBox(QWidget* parent = nullptr);
 
     TComboBoxStyle Style() const { return isEditable() ? csDropDown : csDropDownList; }
     void SetStyle(TComboBoxStyle style);
+
+    // The items; changing them fires no OnChange.
+    TStrings& Items() { return items_; }
+    const TStrings& Items() const { return items_; }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);
 
     int ItemIndex() const;
     // No OnChange; -1 empties the text.
@@ -27,18 +34,6 @@ public:
     // An editable box takes any text; a list box selects the item that
     // has it, or none. No OnChange.
     void SetText(const QString& text);
-
-    int ItemCount() const { return count(); }
-    QString Item(int index) const;
-    // The item's index; Sorted lists choose where it goes.
-    int AddItem(const QString& item);
-    void InsertItem(int index, const QString& item);
-    void PutItem(int index, const QString& item);
-    void DeleteItem(int index);
-    void ClearItems();
-    QStringList ItemList() const;
-    bool Sorted() const { return sorted_; }
-    void SetSorted(bool sorted);
 
     // The user chose an item or typed.
     TNotifyEvent OnChange;
@@ -49,31 +44,34 @@ public:
     void showPopup() override;
 
 private:
-    void CheckIndex(int index, int count) const;
+    int HostCount() const override { return count(); }
+    QString HostItem(int index) const override { return itemText(index); }
+    TObject* HostObject(int index) const override;
+    void HostPut(int index, const QString& item) override { setItemText(index, item); }
+    void HostPutObject(int index, TObject* object) override;
+    void HostInsert(int index, const QString& item, TObject* object) override;
+    void HostDelete(int index) override;
+    void HostClear() override;
+    int HostAddPosition(const QString& item) const override;
 
+    vcl::ItemStrings items_{*this};
     int silent_ = 0;
     bool sorted_ = false;
 };
 
-class TListBox : public QListWidget, public TControl {
+class TListBox : public QListWidget, public TControl, private vcl::ItemHost {
     Q_OBJECT
 public:
     explicit TListBox(QWidget* parent = nullptr);
 
+    TStrings& Items() { return items_; }
+    const TStrings& Items() const { return items_; }
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);
+
     // -1 when none; setting it fires no OnClick.
     int ItemIndex() const { return currentRow(); }
     void SetItemIndex(int index);
-
-    int ItemCount() const { return count(); }
-    QString Item(int index) const;
-    int AddItem(const QString& item);
-    void InsertItem(int index, const QString& item);
-    void PutItem(int index, const QString& item);
-    void DeleteItem(int index);
-    void ClearItems();
-    QStringList ItemList() const;
-    bool Sorted() const { return sorted_; }
-    void SetSorted(bool sorted);
 
     bool MultiSelect() const { return selectionMode() == ExtendedSelection; }
     void SetMultiSelect(bool multi);
@@ -92,10 +90,20 @@ public:
     TNotifyEvent OnDblClick;
 
 private:
-    void CheckIndex(int index, int count) const;
-    int SortedPosition(const QString& item) const;
+    int HostCount() const override { return count(); }
+    QString HostItem(int index) const override { return item(index)->text(); }
+    TObject* HostObject(int index) const override;
+    void HostPut(int index, const QString& text) override { item(index)->setText(text); }
+    void HostPutObject(int index, TObject* object) override;
+    void HostInsert(int index, const QString& text, TObject* object) override;
+    void HostDelete(int index) override;
+    void HostClear() override;
+    int HostAddPosition(const QString& text) const override;
+
+    void CheckIndex(int index) const;
     void ApplyExtent();
 
+    vcl::ItemStrings items_{*this};
     int silent_ = 0;
     bool sorted_ = false;
     bool clickChangedRow_ = false;
@@ -105,7 +113,11 @@ private:
 namespace vcl {
 // The order of sorted lists: case ignored, Cyrillic included.
 int CompareItems(const QString& a, const QString& b);
-QStringList SortedItems(QStringList items);
 // Where Item goes in a sorted list of Count items read by At: after its equals.
 int SortedInsertPosition(int count, const std::function<QString(int)>& at, const QString& item);
+// Sorts the strings of List in place, keeping each one's object.
+void SortStrings(TStrings& list);
+// An object kept in a Qt item's data.
+QVariant ObjectData(TObject* object);
+TObject* DataObject(const QVariant& data);
 }  // namespace vcl

@@ -14,20 +14,14 @@ void TMemo::SetText(const QString& text) {
     SetAlignment(alignment_);
 }
 
-int TMemo::LineCount() const {
+int TMemo::HostCount() const {
     const QTextDocument* doc = document();
     int count = doc->blockCount();
     if (doc->lastBlock().length() <= 1) --count;  // an empty last line is no line
     return count;
 }
 
-void TMemo::CheckLine(int index, int count) const {
-    if (index < 0 || index >= count)
-        throw EListError(QStringLiteral("Индекс списка вне границ (%1)").arg(index));
-}
-
-QString TMemo::Line(int index) const {
-    CheckLine(index, LineCount());
+QString TMemo::HostItem(int index) const {
     return document()->findBlockByNumber(index).text();
 }
 
@@ -40,8 +34,7 @@ void TMemo::ProgramEdit(F&& edit) {
     document()->setModified(modified);
 }
 
-void TMemo::PutLine(int index, const QString& line) {
-    CheckLine(index, LineCount());
+void TMemo::HostPut(int index, const QString& line) {
     ProgramEdit([&] {
         QTextCursor cursor(document()->findBlockByNumber(index));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -49,9 +42,8 @@ void TMemo::PutLine(int index, const QString& line) {
     });
 }
 
-void TMemo::InsertLine(int index, const QString& line) {
-    const int count = LineCount();
-    CheckLine(index, count + 1);
+void TMemo::HostInsert(int index, const QString& line, TObject*) {
+    const int count = HostCount();
     ProgramEdit([&] {
         QTextCursor cursor(document());
         if (index < count) {
@@ -70,9 +62,7 @@ void TMemo::InsertLine(int index, const QString& line) {
     });
 }
 
-void TMemo::DeleteLine(int index) {
-    const int count = LineCount();
-    CheckLine(index, count);
+void TMemo::HostDelete(int index) {
     ProgramEdit([&] {
         const QTextBlock block = document()->findBlockByNumber(index);
         QTextCursor cursor(block);

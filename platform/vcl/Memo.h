@@ -9,9 +9,10 @@
 #include <QPlainTextEdit>
 
 #include "vcl/Control.h"
+#include "vcl/ItemStrings.h"
 #include "vcl/StdCtrls.h"
 
-class TMemo : public QPlainTextEdit, public TControl {
+class TMemo : public QPlainTextEdit, public TControl, private vcl::ItemHost {
     Q_OBJECT
 public:
     explicit TMemo(QWidget* parent = nullptr);
@@ -20,12 +21,9 @@ public:
     void SetText(const QString& text);
     void Clear() { SetText(QString()); }
 
-    int LineCount() const;
-    QString Line(int index) const;
-    void PutLine(int index, const QString& line);
-    void InsertLine(int index, const QString& line);
-    void DeleteLine(int index);
-    void AddLine(const QString& line) { InsertLine(LineCount(), line); }
+    // The lines; they hold no objects.
+    TStrings& Lines() { return lines_; }
+    const TStrings& Lines() const { return lines_; }
 
     bool Modified() const;
     void SetModified(bool modified);
@@ -60,10 +58,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    int HostCount() const override;
+    QString HostItem(int index) const override;
+    void HostPut(int index, const QString& line) override;
+    void HostInsert(int index, const QString& line, TObject* object) override;
+    void HostDelete(int index) override;
+    void HostClear() override { Clear(); }
+
     // Runs a change of the program's: modified flag kept, no undo step.
     template <class F>
     void ProgramEdit(F&& edit);
-    void CheckLine(int index, int count) const;
+
+    vcl::ItemStrings lines_{*this};
 
     TAlignment alignment_ = taLeftJustify;
 };

@@ -32,9 +32,9 @@ TEST(ChangeEvents, ProgramChangesFireOnlyWhereTheOldPlatformFired) {
     edit.OnChange = editC.Event();
     check.OnClick = checkC.Event();
     for (const char* item : {"a", "b", "c"}) {
-        combo.AddItem(item);
-        list.AddItem(item);
-        tabs.AddTab(item);
+        combo.Items().Add(item);
+        list.Items().Add(item);
+        tabs.Tabs().Add(item);
     }
     struct Case {
         const char* what;
@@ -68,7 +68,7 @@ TEST(ChangeEvents, EditableComboReportsNoItemWhenItsTextMatchesNone) {
     combo.SetStyle(csDropDown);
     Counter changes;
     combo.OnChange = changes.Event();
-    for (const char* item : {"=", "<>", "LIKE"}) combo.AddItem(item);
+    for (const char* item : {"=", "<>", "LIKE"}) combo.Items().Add(item);
     combo.SetItemIndex(1);
     EXPECT_EQ(combo.ItemIndex(), 1);
     EXPECT_EQ(combo.Text(), QStringLiteral("<>"));
@@ -85,19 +85,19 @@ TEST(ChangeEvents, EditableComboReportsNoItemWhenItsTextMatchesNone) {
 
 TEST(ChangeEvents, DropDownHookRebuildsTheItemsBeforeTheListShows) {
     TComboBox combo;
-    combo.AddItem("old");
+    combo.Items().Add("old");
     int drops = 0;
     combo.OnDropDown = [&](TComponent*) {
         ++drops;
-        combo.ClearItems();
-        combo.AddItem("new 1");
-        combo.AddItem("new 2");
+        combo.Items().Clear();
+        combo.Items().Add("new 1");
+        combo.Items().Add("new 2");
         combo.SetItemIndex(0);
     };
     combo.showPopup();
     combo.hidePopup();
     EXPECT_EQ(drops, 1);
-    EXPECT_EQ(combo.ItemList(), QStringList({"new 1", "new 2"}));
+    EXPECT_EQ(combo.Items().ToStringList(), QStringList({"new 1", "new 2"}));
     EXPECT_EQ(combo.ItemIndex(), 0);
 }
 

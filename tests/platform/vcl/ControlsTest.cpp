@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "FExample.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/ListControls.h"
 #include "vcl/Memo.h"
@@ -21,15 +22,16 @@ TEST(ListBox, SortedListKeepsItselfSortedWithoutRegardToCase) {
     TListBox list;
     list.SetSorted(true);
     for (const char* item : {"Orders", "items", "Банк", "alpha", "Items", "архив"})
-        list.AddItem(item);
-    EXPECT_EQ(list.ItemList(), QStringList({"alpha", "items", "Items", "Orders", "архив", "Банк"}));
-    EXPECT_THROW(list.Item(6), EListError);
+        list.Items().Add(item);
+    EXPECT_EQ(list.Items().ToStringList(),
+              QStringList({"alpha", "items", "Items", "Orders", "архив", "Банк"}));
+    EXPECT_THROW(list.Items()[6], EListError);
 }
 
 TEST(ListBox, MultiSelectionByIndex) {
     TListBox list;
     list.SetMultiSelect(true);
-    for (const char* item : {"a", "b", "c", "d"}) list.AddItem(item);
+    for (const char* item : {"a", "b", "c", "d"}) list.Items().Add(item);
     list.SetSelected(1, true);
     list.SetSelected(3, true);
     EXPECT_EQ(list.SelCount(), 2);
@@ -43,7 +45,7 @@ TEST(ListBox, MultiSelectionByIndex) {
 TEST(ListBox, HorizontalExtentSetsTheScrollRangeAndShrinksAgain) {
     TListBox list;
     list.resize(100, 80);
-    list.AddItem("short");
+    list.Items().Add("short");
     list.show();
     list.SetHorizontalExtent(400);
     QApplication::processEvents();
@@ -149,6 +151,61 @@ TEST(MenuItem, CheckMarkBelongsToTheProgramAndTagsAndCaptionsStay) {
     date->Free();
     EXPECT_EQ(settings->Count(), 1);
     EXPECT_EQ(owner.FindComponent("N23"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The controls' lists are string lists: the program's list code works on
+// them as it does on TStringList.
+TEST(ControlStrings, ItemsTabsAndLinesBehaveAsStringLists) {
+    TComboBox hidden;  // a scratch list, as the program uses hidden combos
+    hidden.Items().SetText(u"Alias=DEMO\nTable1=orders.db\n");
+    EXPECT_EQ(hidden.Items().Values("table1"), QStringLiteral("orders.db"));
+    EXPECT_EQ(hidden.Items().IndexOf("ALIAS=demo"), 0);
+
+    TListBox list;
+    TComponent tag;
+    list.Items().AddObject("Сумма", &tag);
+    list.Items().Add("Среднее");
+    EXPECT_EQ(list.Items().Objects(0), &tag);
+    EXPECT_EQ(list.Items().IndexOfObject(&tag), 0);
+    list.Items().Move(0, 1);
+    EXPECT_EQ(list.Items().ToStringList(), QStringList({"Среднее", "Сумма"}));
+    EXPECT_EQ(list.Items().Objects(1), &tag);
+    EXPECT_THROW(list.Items().Delete(2), EListError);
+
+    TTabControl tabs;
+    tabs.Tabs().Add("ИЛИ 1");
+    tabs.Tabs().Add("ИЛИ 2");
+    tabs.SetTabIndex(0);
+    int changes = 0;
+    tabs.OnChange = [&](TComponent*) { ++changes; };
+    tabs.Tabs().Delete(tabs.Tabs().Count() - 1);  // the last while another is selected
+    EXPECT_EQ(tabs.TabIndex(), 0);
+    tabs.Tabs().Delete(0);
+    EXPECT_EQ(tabs.TabIndex(), -1);
+    EXPECT_EQ(changes, 0);
+
+    TMemo memo;
+    memo.Lines().Assign(hidden.Items());
+    EXPECT_EQ(memo.Text(), QStringLiteral("Alias=DEMO\nTable1=orders.db"));
+    EXPECT_EQ(memo.Lines().Text(), QStringLiteral("Alias=DEMO\nTable1=orders.db\n"));
+}
+
+TEST(ControlStrings, RadioGroupItemsAreItsButtons) {
+    TRadioGroup group;
+    group.SetBounds(0, 0, 120, 60);
+    int clicks = 0;
+    group.OnClick = [&](TComponent*) { ++clicks; };
+    group.Items().Add("ИЛИ");
+    group.Items().Add("И");
+    EXPECT_EQ(group.ItemIndex(), -1);
+    group.SetItemIndex(1);
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(group.findChildren<QRadioButton*>().size(), 2);
 }
 
 }  // namespace

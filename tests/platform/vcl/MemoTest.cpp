@@ -20,9 +20,9 @@ TEST(Memo, LinesOfATextCountNoEmptyLastLine) {
     TMemo memo;
     for (const Case& c : cases) {
         memo.SetText(c.text);
-        EXPECT_EQ(memo.LineCount(), c.lines) << c.text;
+        EXPECT_EQ(memo.Lines().Count(), c.lines) << c.text;
     }
-    EXPECT_THROW(memo.Line(3), EListError);
+    EXPECT_THROW(memo.Lines().Strings(3), EListError);
 }
 
 TEST(Memo, ProgramEditsFireOnChangeOnceEach) {
@@ -34,15 +34,15 @@ TEST(Memo, ProgramEditsFireOnChangeOnceEach) {
         const char* text;
     };
     const Case cases[] = {
-        {[&] { memo.AddLine("SELECT *"); }, "SELECT *"},
-        {[&] { memo.AddLine("FROM orders"); }, "SELECT *\nFROM orders"},
-        {[&] { memo.InsertLine(1, "  ,name"); }, "SELECT *\n  ,name\nFROM orders"},
-        {[&] { memo.PutLine(0, "SELECT id"); }, "SELECT id\n  ,name\nFROM orders"},
-        {[&] { memo.DeleteLine(2); }, "SELECT id\n  ,name"},
-        {[&] { memo.DeleteLine(0); }, "  ,name"},
-        {[&] { memo.DeleteLine(0); }, ""},
+        {[&] { memo.Lines().Add("SELECT *"); }, "SELECT *"},
+        {[&] { memo.Lines().Add("FROM orders"); }, "SELECT *\nFROM orders"},
+        {[&] { memo.Lines().Insert(1, "  ,name"); }, "SELECT *\n  ,name\nFROM orders"},
+        {[&] { memo.Lines().Put(0, "SELECT id"); }, "SELECT id\n  ,name\nFROM orders"},
+        {[&] { memo.Lines().Delete(2); }, "SELECT id\n  ,name"},
+        {[&] { memo.Lines().Delete(0); }, "  ,name"},
+        {[&] { memo.Lines().Delete(0); }, ""},
         {[&] { memo.SetText("a\n"); }, "a\n"},
-        {[&] { memo.AddLine("b"); }, "a\nb"},
+        {[&] { memo.Lines().Add("b"); }, "a\nb"},
         {[&] { memo.Clear(); }, ""},
     };
     for (const Case& c : cases) {
@@ -55,12 +55,12 @@ TEST(Memo, ProgramEditsFireOnChangeOnceEach) {
 
 TEST(Memo, ProgramLineEditsKeepModifiedAndAWholeTextClearsIt) {
     TMemo memo;
-    memo.AddLine("x");
+    memo.Lines().Add("x");
     EXPECT_FALSE(memo.Modified());
     EXPECT_FALSE(memo.CanUndo());  // the program's edits are not undone
     memo.SetModified(true);        // as the program does after loading a file
-    memo.AddLine("y");
-    memo.DeleteLine(0);
+    memo.Lines().Add("y");
+    memo.Lines().Delete(0);
     EXPECT_TRUE(memo.Modified());
     memo.SetText("new");  // as on the old platform
     EXPECT_FALSE(memo.Modified());
@@ -81,7 +81,8 @@ TEST(Memo, SelectionCountsALineBreakAsOneCharacterOfText) {
     TMemo memo;
     memo.SetText("first\nsecond\nthird");
     // The start of line 2 is the length of the lines before it plus breaks.
-    const int start = static_cast<int>(memo.Line(0).size() + 1 + memo.Line(1).size() + 1);
+    const int start =
+        static_cast<int>(memo.Lines().Strings(0).size() + 1 + memo.Lines().Strings(1).size() + 1);
     memo.SetSelStart(start);
     memo.SetSelLength(5);
     EXPECT_EQ(memo.SelText(), QStringLiteral("third"));

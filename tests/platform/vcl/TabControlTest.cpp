@@ -99,7 +99,7 @@ TEST(Geometry, ClientAlignedChildrenHaveTheirSizeAtOnce) {
     page->SetPageControl(&control);
     auto* tabs = NewComponent<TTabControl>(*page);
     tabs->SetParent(page);
-    tabs->AddTab("ИЛИ 1");
+    tabs->Tabs().Add("ИЛИ 1");
     tabs->SetAlign(alClient);
     auto* box = NewComponent<TScrollBox>(*tabs);
     box->SetParent(tabs);
