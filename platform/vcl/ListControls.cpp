@@ -48,7 +48,7 @@ TObject* DataObject(const QVariant& data) {
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(*this, nullptr) {
     setInsertPolicy(NoInsert);
     connect(this, &QComboBox::activated, this, [this] {
-        if (!silent_) vcl::Fire(OnChange, this);
+        if (!silent_) UserChanged();
     });
 }
 
@@ -56,7 +56,7 @@ void TComboBox::SetStyle(TComboBoxStyle style) {
     setEditable(style == csDropDown);
     if (QLineEdit* edit = lineEdit())
         connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (!silent_) vcl::Fire(OnChange, this);
+            if (!silent_) UserChanged();
         });
 }
 
@@ -133,11 +133,11 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent), TControl(*this, nullp
     connect(this, &QListWidget::currentRowChanged, this, [this] {
         if (silent_) return;
         clickChangedRow_ = true;
-        vcl::Fire(OnClick, this);
+        UserClicked();
     });
     // A click on the row already current says so as well.
     connect(this, &QListWidget::clicked, this, [this] {
-        if (!clickChangedRow_) vcl::Fire(OnClick, this);
+        if (!clickChangedRow_) UserClicked();
         clickChangedRow_ = false;
     });
     connect(this, &QListWidget::pressed, this, [this] { clickChangedRow_ = false; });

@@ -43,6 +43,10 @@ public:
 
     void showPopup() override;
 
+protected:
+    // The user changed the choice or the text; fires OnChange.
+    virtual void UserChanged() { vcl::Fire(OnChange, this); }
+
 private:
     int HostCount() const override { return count(); }
     QString HostItem(int index) const override { return itemText(index); }
@@ -88,6 +92,10 @@ public:
     // The user selected an item (mouse or keys), or clicked one.
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+
+protected:
+    // The user selected or clicked an item; fires OnClick.
+    virtual void UserClicked() { vcl::Fire(OnClick, this); }
 
 private:
     int HostCount() const override { return count(); }
