@@ -46,7 +46,18 @@ void TForm::Loaded() {
 }
 
 void TForm::BeforeDestruction() {
+    RunCloseHooks();
     vcl::Guarded([this] { FormDestroy(); });
+}
+
+void TForm::RunShowHooks() {
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    for (const auto& hook : showHooks_) vcl::Guarded(hook);
+}
+
+void TForm::RunCloseHooks() {
+    for (const auto& hook : closeHooks_) vcl::Guarded(hook);
 }
 
 void TForm::SetModalResult(TModalResult result) {
@@ -66,6 +77,7 @@ TModalResult TForm::ShowModal() {
             form.Hidden();
         }
     } end{*this};
+    RunShowHooks();
     vcl::Guarded([this] { FormShow(); });
     return vcl::CurrentInteraction().ShowModal(*this);
 }
@@ -79,12 +91,16 @@ bool TForm::CloseModal() {
         canClose = action != caNone;
     }
     if (!canClose) modalResult_ = mrNone;
+    if (canClose) RunCloseHooks();
     return canClose;
 }
 
 void TForm::Show() {
     const bool wasShown = isVisible();
-    if (!wasShown) vcl::Guarded([this] { FormShow(); });
+    if (!wasShown) {
+        RunShowHooks();
+        vcl::Guarded([this] { FormShow(); });
+    }
     Place();
     show();
     raise();
@@ -106,6 +122,7 @@ void TForm::Close() {
     TCloseAction action = caHide;
     vcl::Guarded([&] { FormClose(action); });
     if (action == caNone) return;
+    RunCloseHooks();
     Hidden();
     if (action == caFree)
         QMetaObject::invokeMethod(

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "vcl/Control.h"
 #include "vcl/ModalResult.h"
@@ -66,6 +68,12 @@ public:
     void SetMenu(TMainMenu* menu);
     QRect ClientRect() const override;
 
+    // Components that follow the form's life (placement storage) hook in:
+    // show hooks run before FormShow of the first showing, close hooks
+    // when the form closes and before it is destroyed.
+    void AddShowHook(std::function<void()> hook) { showHooks_.push_back(std::move(hook)); }
+    void AddCloseHook(std::function<void()> hook) { closeHooks_.push_back(std::move(hook)); }
+
     // The control that has the input focus within the form, or null.
     TControl* ActiveControl() const;
     void SetActiveControl(TControl* control);
@@ -98,12 +106,17 @@ private:
     friend TModalResult vcl::RunModal(TForm& form);
     void Place();
     void Hidden();
+    void RunShowHooks();
+    void RunCloseHooks();
 
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     QEventLoop* loop_ = nullptr;
     TPosition position_ = poDesigned;
     QMenuBar* menuBar_ = nullptr;  // a child
+    std::vector<std::function<void()>> showHooks_;
+    std::vector<std::function<void()>> closeHooks_;
+    bool shownOnce_ = false;
 };
 
 // The form a widget lies on, or null.
