@@ -139,3 +139,33 @@ TEST(Form, SpeedButtonClickLeavesTheFocusWhereItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormWindow, BorderIconsReleaseAndApplicationOwnedDialogsStayAboveTheMainForm) {
+    TFExample form(nullptr);
+    form.SetBorderIcons(false);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    form.SetBorderStyle(bsDialog);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+
+    bool gone = false;
+    auto* released = new TFExample(nullptr);  // freed by Release below
+    QObject::connect(released, &QObject::destroyed, [&] { gone = true; });
+    released->Release();
+    EXPECT_FALSE(gone);  // not inside the handler that asked
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(gone);
+
+    TFExample* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    auto* dialog = NewComponent<TFExample>(*Application, Application);
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_EQ(dialog->Name(), QStringLiteral("FExample_1"));
+    Application->FreeForms();
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+}  // namespace
