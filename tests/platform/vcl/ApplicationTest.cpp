@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTextBrowser>
 
+#include <QTimer>
+#include "FExample.h"
 #include "vcl/Application.h"
 
 namespace {
@@ -44,6 +46,24 @@ TEST(App, HourglassCursorComesAndGoes) {
 
 TEST(App, StandardButtonsSpeakRussian) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App, MessageLoopRunsUntilTheMainFormCloses) {
+    TFExample* main = nullptr;
+    Application->CreateForm(main);
+    QStringList seen;
+    QTimer::singleShot(0, main, [&] {
+        seen << (main->Showing() ? "shown" : "hidden");
+        main->Close();
+    });
+    Application->Run();
+    EXPECT_EQ(seen, QStringList{"shown"});
+    EXPECT_EQ(Application->MainForm(), nullptr);  // the forms went with the loop
+    EXPECT_EQ(Application->ComponentCount(), 0);
 }
 
 }  // namespace

@@ -169,3 +169,22 @@ TEST(FormWindow, BorderIconsReleaseAndApplicationOwnedDialogsStayAboveTheMainFor
 }
 
 }  // namespace
+
+namespace {
+
+// Scripted runs never show the form; the focus the program gives must
+// still be the form's active control.
+TEST(FormWindow, FocusGivenInAFormNeverShownIsItsActiveControl) {
+    TFExample form(nullptr);
+    EXPECT_EQ(form.ActiveControl(), nullptr);
+    form.CancelBtn->SetFocus();
+    EXPECT_EQ(form.ActiveControl(), form.CancelBtn);
+    EXPECT_TRUE(form.CancelBtn->Focused());
+    form.SetActiveControl(form.OKBtn);
+    EXPECT_EQ(form.ActiveControl(), form.OKBtn);
+    EXPECT_FALSE(form.CancelBtn->Focused());
+    form.SpeedButton1->SetFocus();  // takes no focus, from code neither
+    EXPECT_EQ(form.ActiveControl(), form.OKBtn);
+}
+
+}  // namespace
