@@ -50,14 +50,16 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(*this, nullp
     connect(this, &QComboBox::activated, this, [this] {
         if (!silent_) UserChanged();
     });
+    // Typing in an editable box (made so in code or by a .ui file): the
+    // edit marks text it got from the user as modified, not text Qt or
+    // the program put there.
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!silent_ && lineEdit() && lineEdit()->isModified()) UserChanged();
+    });
 }
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
     setEditable(style == csDropDown);
-    if (QLineEdit* edit = lineEdit())
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (!silent_) UserChanged();
-        });
 }
 
 int TComboBox::ItemIndex() const {

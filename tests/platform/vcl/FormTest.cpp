@@ -11,6 +11,7 @@
 #include "FExample.h"
 #include "vcl/Application.h"
 #include "vcl/Buttons.h"
+#include "vcl/testing/QtPrinters.h"
 #include "vcl/testing/TestScript.h"
 
 namespace {
@@ -185,6 +186,27 @@ TEST(FormWindow, FocusGivenInAFormNeverShownIsItsActiveControl) {
     EXPECT_FALSE(form.CancelBtn->Focused());
     form.SpeedButton1->SetFocus();  // takes no focus, from code neither
     EXPECT_EQ(form.ActiveControl(), form.OKBtn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Form, DesignedPagesJoinTheirPageControlAndDesignedCombosKeepTheRules) {
+    TFExample form(nullptr);
+    ASSERT_EQ(form.PageControl1->PageCount(), 2);
+    EXPECT_EQ(form.PageControl1->Pages(1), form.TabSheet2);
+    EXPECT_EQ(form.TabSheet1->Caption(), QStringLiteral("Выбор"));
+    EXPECT_EQ(form.PageControl1->ActivePage(), form.TabSheet1);
+    EXPECT_EQ(form.FindComponent("combobox1"), form.ComboBox1);
+    EXPECT_EQ(form.ComboBox1->Items().ToStringList(), QStringList({"=", "LIKE"}));
+    int changes = 0;
+    form.ComboBox1->OnChange = [&](TComponent*) { ++changes; };
+    QTest::keyClicks(form.ComboBox1->lineEdit(), "x");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(form.ComboBox1->ItemIndex(), -1);
+    // The page lies on the page control, filling its client area at once.
+    EXPECT_EQ(form.TabSheet1->Width(), form.PageControl1->ClientWidth());
 }
 
 }  // namespace
