@@ -95,8 +95,12 @@ void TComboBox::HostPutObject(int index, TObject* object) {
 void TComboBox::HostInsert(int index, const QString& item, TObject* object) {
     const vcl::Silence quiet(silent_);
     const QString text = currentText();
+    const bool none = currentIndex() < 0;
     insertItem(index, item, vcl::ObjectData(object));
-    if (isEditable()) setEditText(text);  // Qt would put the first item in the edit
+    // Qt selects the first item put into an empty box; nothing is chosen
+    // until the program or the user chooses.
+    if (none) setCurrentIndex(-1);
+    if (isEditable()) setEditText(text);
 }
 
 void TComboBox::HostDelete(int index) {

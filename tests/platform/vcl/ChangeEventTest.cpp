@@ -8,6 +8,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ListControls.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/testing/QtPrinters.h"
 
 namespace {
 
@@ -111,6 +112,29 @@ TEST(ChangeEvents, KeyPressHandlerCanSwallowOrChangeATypedCharacter) {
     EXPECT_EQ(edit.Text(), QStringLiteral("xyb"));
     edit.insert(" ");  // pasted or inserted text does not pass the handler
     EXPECT_EQ(edit.Text(), QStringLiteral("xyb "));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChangeEvents, FilledListsSelectNothingUntilToldTo) {
+    TComboBox list;
+    TComboBox editable;
+    editable.SetStyle(csDropDown);
+    TListBox box;
+    for (const char* item : {"ИЛИ", "И"}) {
+        list.Items().Add(item);
+        editable.Items().Add(item);
+        box.Items().Add(item);
+    }
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.Text(), QString());
+    EXPECT_EQ(editable.ItemIndex(), -1);
+    EXPECT_EQ(editable.Text(), QString());
+    EXPECT_EQ(box.ItemIndex(), -1);
+    list.Items().Clear();
+    EXPECT_EQ(list.ItemIndex(), -1);
 }
 
 }  // namespace
