@@ -118,6 +118,13 @@ void TForm::Show() {
     activateWindow();
 }
 
+void TForm::SetVisible(bool visible) {
+    if (visible)
+        Show();
+    else
+        Hidden();
+}
+
 void TForm::Hidden() {
     if (!isVisible()) return;
     hide();

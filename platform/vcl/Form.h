@@ -59,8 +59,10 @@ public:
     // Inside a modal run, once the modal result is set: asks whether the
     // form may close and runs FormClose. False resets the modal result.
     bool CloseModal();
-    // Shown on screen (not the control's own flag: a form is a window).
+    // Shown on screen: for a window that is its Visible flag.
     bool Showing() const { return isVisible(); }
+    bool Visible() const { return isVisible(); }
+    void SetVisible(bool visible);
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);

@@ -74,6 +74,13 @@ void TCustomGrid::SetOptions(const TGridOptions& options) {
     viewport()->update();
 }
 
+void TCustomGrid::SetScrollBars(TScrollStyle style) {
+    const bool horizontal = style == ssHorizontal || style == ssBoth;
+    const bool vertical = style == ssVertical || style == ssBoth;
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void TCustomGrid::SetRow(int row) {
     if (row < fixedRows_ || row >= rowCount_) GridIndexError(row);
     MoveTo(col_, row, false);

@@ -25,6 +25,8 @@ enum TGridOption {
 };
 using TGridOptions = TSet<TGridOption>;
 
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 using TDrawCellEvent = std::function<void(TComponent* sender, int col, int row, const QRect& rect,
                                           TGridDrawState state)>;
 
@@ -49,6 +51,7 @@ public:
     void SetColWidths(int col, int width);
     TGridOptions Options() const { return options_; }
     void SetOptions(const TGridOptions& options);
+    void SetScrollBars(TScrollStyle style);
 
     // The current cell; moving it from code fires nothing.
     int Row() const { return row_; }

@@ -33,6 +33,7 @@ TEST(Form, BuiltFromItsUiFileWithDesignedComponentsFoundByName) {
     EXPECT_EQ(form.OKBtn->Left(), 40);  // geometry holds before any show
     EXPECT_EQ(form.Width(), 320);
     EXPECT_FALSE(form.Showing());
+    EXPECT_FALSE(form.Visible());  // a window's flag is whether it shows
     // A plain Qt widget has no component behind it.
     EXPECT_EQ(form.FindComponent(QStringLiteral("PlainEdit")), nullptr);
 }

@@ -45,6 +45,7 @@ TEST(Grid, OwnerDrawnCellsGetTheirRectangleAndState) {
     for (const auto& [col, width] : {std::pair{0, 40}, {1, 75}, {2, 285}})
         grid.SetColWidths(col, width);
     grid.SetOptions({goRowSelect});
+    grid.SetScrollBars(ssVertical);
     grid.SetRow(2);
     std::vector<std::tuple<int, int, QRect, bool, bool>> drawn;
     grid.OnDrawCell = [&](TComponent*, int col, int row, const QRect& rect, TGridDrawState state) {
@@ -60,6 +61,7 @@ TEST(Grid, OwnerDrawnCellsGetTheirRectangleAndState) {
         EXPECT_EQ(selected, row == 2) << col << "," << row;  // the whole row
     }
     EXPECT_EQ(grid.CellRect(2, 1), QRect(115, 16, 285, 16));
+    EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST(Grid, StringGridKeepsTextsAndAClickSelectsARow) {

@@ -133,8 +133,8 @@ TEST(Memo, AlignmentPlacesTheTextAndSurvivesANewText) {
         TAlignment alignment;
         double from, to;
     };
-    for (const Case c : {Case{taLeftJustify, 0, 0.3}, Case{taCenter, 0.35, 0.65},
-                         Case{taRightJustify, 0.7, 1}}) {
+    for (const Case c :
+         {Case{taLeftJustify, 0, 0.3}, Case{taCenter, 0.35, 0.65}, Case{taRightJustify, 0.7, 1}}) {
         TMemo memo;
         memo.resize(300, 60);
         memo.SetAlignment(c.alignment);
