@@ -9,8 +9,10 @@
 #include <QTextBrowser>
 
 #include <QTimer>
+#include <QtTest/QTest>
 #include "FExample.h"
 #include "vcl/Application.h"
+#include "vcl/Timer.h"
 
 namespace {
 
@@ -64,6 +66,23 @@ TEST(App, MessageLoopRunsUntilTheMainFormCloses) {
     EXPECT_EQ(seen, QStringList{"shown"});
     EXPECT_EQ(Application->MainForm(), nullptr);  // the forms went with the loop
     EXPECT_EQ(Application->ComponentCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App, TimerFiresWhileEnabledOnly) {
+    TTimer timer;
+    int ticks = 0;
+    timer.OnTimer = [&](TComponent*) { ++ticks; };
+    timer.SetInterval(10);
+    QTest::qWait(60);
+    EXPECT_GT(ticks, 0);
+    timer.SetEnabled(false);
+    const int stopped = ticks;
+    QTest::qWait(40);
+    EXPECT_EQ(ticks, stopped);
 }
 
 }  // namespace
