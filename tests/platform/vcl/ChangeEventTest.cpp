@@ -7,8 +7,10 @@
 
 #include "vcl/ComCtrls.h"
 #include "vcl/ListControls.h"
+#include "vcl/Memo.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/testing/QtPrinters.h"
+#include "vcl/testing/UserInput.h"
 
 namespace {
 
@@ -135,6 +137,29 @@ TEST(ChangeEvents, FilledListsSelectNothingUntilToldTo) {
     EXPECT_EQ(box.ItemIndex(), -1);
     list.Items().Clear();
     EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChangeEvents, CyrillicTypingReachesEditsMemosAndTheKeyHandler) {
+    TEdit edit;
+    QString seen;
+    edit.OnKeyPress = [&](TComponent*, QChar& key) { seen += key; };
+    int changes = 0;
+    edit.OnChange = [&](TComponent*) { ++changes; };
+    vcl::testing::TypeText(edit, "Щука ёж");
+    EXPECT_EQ(edit.Text(), QStringLiteral("Щука ёж"));
+    EXPECT_EQ(seen, QStringLiteral("Щука ёж"));
+    EXPECT_EQ(changes, 7);
+    EXPECT_TRUE(edit.Modified());
+
+    TMemo memo;
+    vcl::testing::TypeText(memo, "Выборка");
+    EXPECT_EQ(memo.Lines().Count(), 1);
+    EXPECT_EQ(memo.Lines()[0], QStringLiteral("Выборка"));
+    EXPECT_TRUE(memo.Modified());
 }
 
 }  // namespace
