@@ -9,7 +9,7 @@ namespace vcl::testing {
 
 void TypeText(QWidget& target, const QString& text) {
     for (const QChar c : text) {
-        // Latin-1 characters carry their key code (Qt's codes are theirs
+        // ASCII characters carry their key code (Qt's codes are theirs
         // in upper case); others only their text, as an input method gives.
         const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : 0;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
