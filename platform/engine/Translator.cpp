@@ -516,7 +516,7 @@ private:
                 continue;
             }
             // In JoinKind order.
-            static const char* const kJoins[] = {", ",          " JOIN ",      " LEFT JOIN ",
+            static const char* const kJoins[] = {", ",           " JOIN ",      " LEFT JOIN ",
                                                  " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
             sql += QLatin1String(kJoins[static_cast<int>(item.join)]) + table;
             if (item.on) sql += QStringLiteral(" ON ") + expr(scope, *item.on).sql;
