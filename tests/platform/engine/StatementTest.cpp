@@ -158,6 +158,14 @@ const SelectCase kSelects[] = {
      R"~(SELECT :x FROM "items.db" i WHERE i.Qty = 1)~",
      {{I(42), ftInteger}},
      {"42"}},
+    {"a parameter after * in the select list",
+     R"~(SELECT *, :x FROM "items.db" i WHERE i.Qty = 1)~",
+     {{S("z"), ftString}},
+     {"200|1|z"}},
+    {"days added to and taken from dates, and days between dates",
+     R"~(SELECT o.SaleDate + 10, o.SaleDate - 15, o.SaleDate - CAST("01.01.2024" AS DATE) FROM "orders.db" o WHERE o.No = 100)~",
+     {},
+     {"2024-01-25|2023-12-31|14"}},
 };
 
 void PrintTo(const SelectCase& c, std::ostream* os) {
