@@ -291,18 +291,19 @@ Query::Outcome Query::run() {
 
     const auto& source = translation_.tables[static_cast<size_t>(translation_.target)];
     TableData& data = *impl.entry(source).data;
-    auto snapshot = data.snapshot();
     qint64 changed = 0;
+    data.beginChanges();
     try {
         while (stmt_->step()) {
         }
         changed = impl.db.changes();
     } catch (...) {
         stmt_->reset();
-        data.restore(std::move(snapshot));
+        data.rollbackChanges();
         throw;
     }
     stmt_->reset();
+    data.endChanges();
     if (data.modified()) {
         try {
             source->writeRecords(data.liveRecords());

@@ -555,6 +555,8 @@ private:
 
         QStringList items;
         std::vector<ResultField> out;
+        // The field behind each result column, where it is a plain field.
+        std::vector<std::pair<const TableRef*, int>> sources;
         for (auto& item : s.items) {
             Expr& e = *item.expr;
             if (e.kind == ExprKind::Star) {
@@ -566,6 +568,7 @@ private:
                         items << QuoteIdentifier(t.ref->alias) + u'.' + QuoteIdentifier(c.name) +
                                      QStringLiteral(" AS ") + QuoteIdentifier(c.name);
                         out.push_back({c.name, c.type, c.size, -1});
+                        sources.emplace_back(t.ref, static_cast<int>(&c - t.columns.data()));
                     }
                 }
                 if (!matched)
@@ -585,6 +588,9 @@ private:
             items << o.sql + QStringLiteral(" AS ") + QuoteIdentifier(name);
             out.push_back(
                 {name, o.type, o.size, e.kind == ExprKind::Parameter ? e.paramIndex : -1});
+            sources.emplace_back(
+                e.kind == ExprKind::Column || e.kind == ExprKind::Quoted ? e.table : nullptr,
+                e.column);
         }
         for (const auto& f : out) scope.outputNames.push_back(f.name);
 
@@ -616,8 +622,19 @@ private:
                         Fail(QStringLiteral("ORDER BY position %1 is out of range").arg(n),
                              o.expr->pos);
                 }
-                terms << orderTerm(scope, *o.expr) +
-                             (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+                // A compound statement sorts by its result columns only, so a
+                // field of the first part stands for its place.
+                QString term;
+                if (s.unionNext &&
+                    (o.expr->kind == ExprKind::Column || o.expr->kind == ExprKind::Quoted)) {
+                    if (const auto f = find(scope, *o.expr)) {
+                        for (size_t k = 0; k < sources.size() && term.isEmpty(); ++k)
+                            if (sources[k].first == f->table->ref && sources[k].second == f->column)
+                                term = QString::number(k + 1);
+                    }
+                }
+                if (term.isEmpty()) term = orderTerm(scope, *o.expr);
+                terms << term + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             }
             sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
         }
