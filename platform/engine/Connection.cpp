@@ -277,7 +277,7 @@ Query::Outcome Query::run() {
         std::vector<ColumnDef> columns;
         for (const auto& c : statement_.columns) columns.push_back({c.name, c.type, c.size});
         impl.forget(statement_.targets[0]->name);
-        impl.catalog->createTable(statement_.targets[0]->name, columns);
+        impl.catalog->createTable(statement_.targets[0]->name, columns, statement_.primaryKey);
         return {};
     }
     if (kind_ == StatementKind::DropTable) {

@@ -129,6 +129,10 @@ private:
                 .arg(t.pos + 1));
     }
 
+    [[noreturn]] static void failAt(const QString& message, int pos) {
+        throw EDBEngineError(QStringLiteral("%1 at position %2").arg(message).arg(pos + 1));
+    }
+
     bool isWord(const char* word, size_t ahead = 0) const {
         const Token& t = peek(ahead);
         return t.kind == TokenKind::Identifier &&
@@ -308,6 +312,16 @@ private:
             st.columns.push_back(col);
         } while (acceptSymbol(","));
         expectSymbol(")");
+        QSet<QString> names;
+        for (const auto& c : st.columns) {
+            if (names.contains(c.name.toLower()))
+                failAt(QStringLiteral("Duplicate field name %1").arg(c.name), c.pos);
+            names.insert(c.name.toLower());
+        }
+        for (const auto& key : st.primaryKey)
+            if (!names.contains(key.toLower()))
+                failAt(QStringLiteral("The key names the unknown field %1").arg(key),
+                       st.targets[0]->pos);
     }
 
     // ---- queries --------------------------------------------------------
