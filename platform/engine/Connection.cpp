@@ -141,6 +141,8 @@ Value FromString(const Param& p, const QString& s, TFieldType want, const Format
         return Value{*d};
     }
     if (want == ftDate) {
+        // As in the text of a statement, the stored form reads too.
+        if (const QDate iso = DateFromSql(s.trimmed()); iso.isValid()) return Value{iso};
         const auto d = rules.readDate(s);
         if (!d) BadParam(p, "date");
         return Value{*d};
