@@ -117,7 +117,8 @@ TableData::TableData(std::shared_ptr<TableSource> source) : source_(std::move(so
 void TableData::load() {
     version_ = source_->version();
     defs_ = source_->columns();
-    columns_.assign(defs_.size(), Column{});
+    columns_.clear();
+    columns_.resize(defs_.size());
     for (size_t c = 0; c < defs_.size(); ++c) {
         columns_[c].storage = StorageClassOf(defs_[c].type);
         columns_[c].real = IsRealType(defs_[c].type);
@@ -141,13 +142,34 @@ void TableData::load() {
     indexes_.assign(defs_.size(), nullptr);
 }
 
+const char* TableData::Arena::add(const char* data, size_t length) {
+    static const char kEmpty = 0;
+    if (length == 0) return &kEmpty;
+    if (length > kBlock / 4) {
+        // A long value gets a block of its own, kept before the current one.
+        auto block = std::make_unique<char[]>(length);
+        std::memcpy(block.get(), data, length);
+        const char* at = block.get();
+        blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
+        return at;
+    }
+    if (used_ + length > kBlock) {
+        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, data, length);
+    used_ += length;
+    return at;
+}
+
 void TableData::append(const Record& record) {
     for (auto& col : columns_) {
         col.nulls.push_back(1);
         if (col.storage == StorageClass::Number) {
             (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
         } else {
-            col.spans.push_back({0, 0});
+            col.spans.push_back({nullptr, 0});
         }
     }
     live_.push_back(1);
@@ -178,8 +200,8 @@ void TableData::setCell(size_t row, size_t column, const Value& value) {
         return;
     }
     const QByteArray bytes = AsBytes(value);
-    col.spans[row] = {col.arena.size(), static_cast<std::uint32_t>(bytes.size())};
-    col.arena.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    col.spans[row] = {col.arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
+                      static_cast<std::uint32_t>(bytes.size())};
     col.nulls[row] = 0;
 }
 
@@ -193,7 +215,7 @@ Value TableData::cell(size_t row, size_t column) const {
         return Value{col.ints[row]};
     }
     const Span s = col.spans[row];
-    const char* data = col.arena.data() + s.offset;
+    const char* data = s.data;
     if (col.storage == StorageClass::Blob) return Value{QByteArray(data, s.length)};
     const QString text = QString::fromUtf8(data, s.length);
     switch (type) {
@@ -224,13 +246,10 @@ void TableData::resultCell(sqlite3_context* context, qint64 row, int column) con
         return sqlite3_result_int64(context, col.ints[r]);
     }
     const Span s = col.spans[r];
-    // The arena may grow while a statement changes the table, so SQLite
-    // takes a copy.
     if (col.storage == StorageClass::Text) {
-        sqlite3_result_text64(context, col.arena.data() + s.offset, s.length, SQLITE_TRANSIENT,
-                              SQLITE_UTF8);
+        sqlite3_result_text64(context, s.data, s.length, SQLITE_STATIC, SQLITE_UTF8);
     } else {
-        sqlite3_result_blob64(context, col.arena.data() + s.offset, s.length, SQLITE_TRANSIENT);
+        sqlite3_result_blob64(context, s.data, s.length, SQLITE_STATIC);
     }
 }
 
@@ -327,7 +346,7 @@ std::shared_ptr<const HashIndex> TableData::index(int column) const {
             if (col.storage == StorageClass::Number) {
                 hash = col.real ? HashDouble(col.reals[i]) : HashInt(col.ints[i]);
             } else {
-                hash = HashBytes(col.arena.data() + col.spans[i].offset, col.spans[i].length);
+                hash = HashBytes(col.spans[i].data, col.spans[i].length);
             }
             index->entries.emplace_back(hash, static_cast<std::uint32_t>(i));
         }

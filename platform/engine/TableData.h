@@ -71,8 +71,20 @@ public:
 
 private:
     struct Span {
-        std::uint64_t offset;
+        const char* data;
         std::uint32_t length;
+    };
+    // Texts and bytes in blocks that never move, so SQLite may read them in
+    // place for as long as the data is loaded, even while a statement adds
+    // to them.
+    class Arena {
+    public:
+        const char* add(const char* data, size_t length);
+
+    private:
+        static constexpr size_t kBlock = 1 << 20;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        size_t used_ = kBlock;  // of the last block
     };
     struct Column {
         StorageClass storage = StorageClass::Blob;
@@ -80,7 +92,7 @@ private:
         std::vector<qint64> ints;   // integer numbers and logical values
         std::vector<double> reals;  // floating numbers
         std::vector<Span> spans;    // texts and bytes, into the arena
-        std::string arena;          // texts as UTF-8, bytes as they are
+        Arena arena;                // texts as UTF-8, bytes as they are
         std::vector<std::uint8_t> nulls;
     };
 
