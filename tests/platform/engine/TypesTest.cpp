@@ -90,5 +90,26 @@ TEST_F(Types, TablesNamedEveryWayAStatementCan) {
         QStringList({"200|1|10"}));
 }
 
+TEST_F(Types, LongAndManyTextsSurviveChanges) {
+    const QString longText = QString(400000, u'ж') + u'!';
+    std::vector<Record> records;
+    for (int i = 0; i < 3000; ++i)
+        records.push_back({I(i), Value{QStringLiteral("memo %1").arg(i)}});
+    records.push_back({I(-1), Value{longText}});
+    catalog->add(QStringLiteral("memo.db"),
+                 {{QStringLiteral("N"), ftInteger, 0}, {QStringLiteral("M"), ftMemo, 0}},
+                 std::move(records));
+    // Every text is replaced while the table is scanned, growing its store.
+    EXPECT_EQ(
+        run(QStringLiteral(R"~(UPDATE "memo.db" m SET m."M" = m."M" + "-" + m."M")~")).changed,
+        3001);
+    EXPECT_EQ(rows(QStringLiteral(R"~(SELECT m.M FROM "memo.db" m WHERE m.N = 2999)~")),
+              QStringList({QStringLiteral("memo 2999-memo 2999")}));
+    const auto outcome = run(QStringLiteral(R"~(SELECT m.M FROM "memo.db" m WHERE m.N = -1)~"));
+    EXPECT_EQ(std::get<QString>(outcome.result->record(0)[0]), longText + u'-' + longText);
+    EXPECT_EQ(std::get<QString>(catalog->table(QStringLiteral("memo.db"))->records()[5][1]),
+              QStringLiteral("memo 5-memo 5"));
+}
+
 }  // namespace
 }  // namespace enginetest
