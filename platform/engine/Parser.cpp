@@ -255,7 +255,7 @@ private:
         return e;
     }
 
-    void typeSpec(TFieldType& type, int& size, int& scale) {
+    void declaredType(TFieldType& type, int& size, int& scale) {
         const Token& t = peek();
         type = t.kind == TokenKind::Identifier ? FieldTypeOfName(t.text) : ftUnknown;
         if (type == ftUnknown) fail(QStringLiteral("a type name"));
@@ -302,13 +302,13 @@ private:
                 expectSymbol(")");
                 continue;
             }
-            ColumnSpec col;
+            ColumnDecl col;
             const Token& t = peek();
             if (t.kind != TokenKind::Quoted && !isName()) fail(QStringLiteral("a column name"));
             col.name = t.text;
             col.pos = t.pos;
             next();
-            typeSpec(col.type, col.size, col.scale);
+            declaredType(col.type, col.size, col.scale);
             st.columns.push_back(col);
         } while (acceptSymbol(","));
         expectSymbol(")");
@@ -694,7 +694,7 @@ private:
             e->args.push_back(expr());
             expectWord("AS");
             int scale = 0;
-            typeSpec(e->castType, e->castSize, scale);
+            declaredType(e->castType, e->castSize, scale);
         } else if (name == QLatin1String("EXTRACT")) {
             e = make(ExprKind::Extract, t.pos);
             static const QSet<QString> kParts = {
@@ -744,12 +744,12 @@ private:
     ExprPtr trim(int pos) {
         auto e = make(ExprKind::Trim, pos);
         e->text = QStringLiteral("BOTH");
-        bool spec = false;
+        bool sided = false;
         if (isWord("LEADING") || isWord("TRAILING") || isWord("BOTH")) {
             e->text = next().text.toUpper();
-            spec = true;
+            sided = true;
         }
-        if (spec && acceptWord("FROM")) {
+        if (sided && acceptWord("FROM")) {
             e->args.push_back(expr());
             return e;
         }
@@ -759,7 +759,7 @@ private:
             e->args.push_back(expr());
             e->args.push_back(std::move(first));
         } else {
-            if (spec) fail(QStringLiteral("FROM"));
+            if (sided) fail(QStringLiteral("FROM"));
             e->args.push_back(std::move(first));
         }
         return e;
