@@ -132,6 +132,11 @@ bool IsNumberType(TFieldType t) {
 // A string value given for a place that compares with a number or a date
 // is read by the format rules, as a quoted value in the text would be.
 Value FromString(const Param& p, const QString& s, TFieldType want, const FormatRules& rules) {
+    if (want == ftBoolean) {
+        const auto b = ReadBoolean(s);
+        if (!b) BadParam(p, "logical value");
+        return Value{*b};
+    }
     if (IsNumberType(want)) {
         const auto d = rules.readNumber(s);
         if (!d) BadParam(p, "number");

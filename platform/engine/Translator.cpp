@@ -219,14 +219,9 @@ private:
             return QString::number(*d, 'g', 17);
         }
         if (type == ftBoolean) {
-            const QString u = value.trimmed().toUpper();
-            if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("1") ||
-                u == QLatin1String("YES") || u == QLatin1String("Y"))
-                return QStringLiteral("1");
-            if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("0") ||
-                u == QLatin1String("NO") || u == QLatin1String("N"))
-                return QStringLiteral("0");
-            mismatch("logical value");
+            const auto b = ReadBoolean(value);
+            if (!b) mismatch("logical value");
+            return *b ? QStringLiteral("1") : QStringLiteral("0");
         }
         if (type == ftDate) {
             auto d = rules_.readDate(value);

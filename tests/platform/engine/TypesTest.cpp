@@ -46,6 +46,8 @@ TEST_F(Types, LiteralsAndParametersMeetTheFieldsType) {
          {"2"}},
         {R"~(t.B = :p)~", {{Value{true}, ftBoolean}}, {"1"}},
         {R"~(t.B = "FALSE")~", {}, {"2"}},
+        {R"~(t.B = :p)~", {{S("True"), ftBoolean}}, {"1"}},
+        {R"~(t.B = :p)~", {{S("n"), ftString}}, {"2"}},
         {R"~(t.N = :p)~", {{Value{2.0}, ftFloat}}, {"2"}},
         {R"~(t.N = :p)~", {{Value{qint64{1}}, ftCurrency}}, {"1"}},
         {R"~(t.N = :p)~", {{Value{qint64{1}}, ftBCD}}, {"1"}},
