@@ -198,8 +198,8 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
             record.emplace_back(data.nextAutoInc(static_cast<int>(i)));
             continue;
         }
-        auto value = ValueForColumn(v, columns[i].type);
-        if (!value) {
+        Value value;
+        if (!ValueForColumn(v, columns[i].type, value)) {
             return SetError(
                 vtab,
                 QStringLiteral("Type mismatch: the value \"%1\" does not fit "
@@ -207,7 +207,7 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
                     .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
                          columns[i].name));
         }
-        record.push_back(std::move(*value));
+        record.push_back(std::move(value));
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
