@@ -632,6 +632,8 @@ private:
                 terms << term + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             }
             sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+            if (!s.unionNext && Grouped(s))
+                for (const auto& o : s.orderBy) checkGrouped(*o.expr, s, scope);
         }
         if (fields != nullptr) *fields = std::move(out);
         return sql;
@@ -657,17 +659,22 @@ private:
 
     // A grouped statement names only grouped fields outside aggregates, as
     // the desktop engine required; SQLite would take any.
-    void checkGrouping(const Select& s, const Scope& scope) const {
+    static bool Grouped(const Select& s) {
         bool aggregated = !s.groupBy.empty();
         for (const auto& item : s.items)
             if (ContainsAggregate(*item.expr)) aggregated = true;
-        if (!aggregated) return;
+        return aggregated;
+    }
+
+    void checkGrouping(const Select& s, const Scope& scope) const {
+        if (!Grouped(s)) return;
         for (const auto& item : s.items) {
             if (item.expr->kind == ExprKind::Star)
                 Fail(QStringLiteral("\"*\" cannot be used with aggregates or GROUP BY"),
                      item.expr->pos);
             checkGrouped(*item.expr, s, scope);
         }
+        if (s.having) checkGrouped(*s.having, s, scope);
     }
 
     void checkGrouped(const Expr& e, const Select& s, const Scope& scope) const {
