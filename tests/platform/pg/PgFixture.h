@@ -11,6 +11,11 @@
 #include "PgServer.h"
 #include "engine/PgConnection.h"
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace pgtest {
 
 using engine::Value;
