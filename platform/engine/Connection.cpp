@@ -141,6 +141,8 @@ Value FromString(const Param& p, const QString& s, TFieldType want, const Format
         return Value{*d};
     }
     if (want == ftDate) {
+        // As in the text of a statement, the stored form reads too.
+        if (const QDate iso = DateFromSql(s.trimmed()); iso.isValid()) return Value{iso};
         const auto d = rules.readDate(s);
         if (!d) BadParam(p, "date");
         return Value{*d};
@@ -202,6 +204,8 @@ Value AsDeclared(const Param& p, TFieldType context, const FormatRules& rules) {
         }
         BadParam(p, "number");
     }
+    if (const auto* d = std::get_if<QDate>(&v); d != nullptr && context == ftDateTime)
+        return Value{QDateTime(*d, QTime(0, 0))};
     if (declared == ftDate) {
         if (const auto* dt = std::get_if<QDateTime>(&v)) return Value{dt->date()};
         if (!std::holds_alternative<QDate>(v)) BadParam(p, "date");
@@ -244,10 +248,8 @@ Result Query::readResult() {
     // A column whose type the statement does not tell (a bare parameter)
     // takes the type of the value given.
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].type != ftUnknown) continue;
-        const Expr& e = *statement_.select->items[i].expr;
-        if (e.kind == ExprKind::Parameter)
-            fields[i].type = params_[static_cast<size_t>(e.paramIndex)].dataType;
+        if (fields[i].type == ftUnknown && fields[i].param >= 0)
+            fields[i].type = params_[static_cast<size_t>(fields[i].param)].dataType;
     }
     std::vector<Record> records;
     sqlite3_stmt* raw = stmt_->handle();
@@ -277,7 +279,7 @@ Query::Outcome Query::run() {
         std::vector<ColumnDef> columns;
         for (const auto& c : statement_.columns) columns.push_back({c.name, c.type, c.size});
         impl.forget(statement_.targets[0]->name);
-        impl.catalog->createTable(statement_.targets[0]->name, columns);
+        impl.catalog->createTable(statement_.targets[0]->name, columns, statement_.primaryKey);
         return {};
     }
     if (kind_ == StatementKind::DropTable) {
@@ -291,18 +293,19 @@ Query::Outcome Query::run() {
 
     const auto& source = translation_.tables[static_cast<size_t>(translation_.target)];
     TableData& data = *impl.entry(source).data;
-    auto snapshot = data.snapshot();
     qint64 changed = 0;
+    data.beginChanges();
     try {
         while (stmt_->step()) {
         }
         changed = impl.db.changes();
     } catch (...) {
         stmt_->reset();
-        data.restore(std::move(snapshot));
+        data.rollbackChanges();
         throw;
     }
     stmt_->reset();
+    data.endChanges();
     if (data.modified()) {
         try {
             source->writeRecords(data.liveRecords());

@@ -172,7 +172,7 @@ int Eof(sqlite3_vtab_cursor* cursor) {
 
 int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
     const auto* c = static_cast<Cursor*>(cursor);
-    SetSqliteResult(context, c->data->record(c->row)[static_cast<size_t>(column)]);
+    c->data->resultCell(context, c->row, column);
     return SQLITE_OK;
 }
 
@@ -212,13 +212,13 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
             return SetError(vtab, QStringLiteral("Record numbers cannot be given"));
-        *rowid = data.insert(std::move(record));
+        *rowid = data.insert(record);
         return SQLITE_OK;
     }
     const qint64 row = sqlite3_value_int64(argv[0]);
     if (sqlite3_value_int64(argv[1]) != row)
         return SetError(vtab, QStringLiteral("Record numbers cannot be changed"));
-    data.update(row, std::move(record));
+    data.update(row, record);
     return SQLITE_OK;
 }
 
