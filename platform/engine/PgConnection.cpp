@@ -3,8 +3,6 @@
 
 #include <libpq-fe.h>
 
-#include <QElapsedTimer>
-
 #include "engine/PgStatement.h"
 #include "engine/PgTypes.h"
 
@@ -14,10 +12,6 @@ namespace {
 // The session settings the driver reads results in: ISO dates and money
 // without a locale's grouping, whatever the server's defaults are.
 constexpr const char* kSessionOptions = "-c DateStyle=ISO,YMD -c lc_monetary=C";
-
-QString Milliseconds(const QElapsedTimer& timer) {
-    return QString::number(static_cast<double>(timer.nsecsElapsed()) / 1e6, 'f', 3);
-}
 
 QString Trimmed(const char* text) {
     return QString::fromUtf8(text).trimmed();
@@ -106,7 +100,7 @@ PgConnection::PgConnection(const PgConnectParams& params, TraceSink sink)
     }
     PQsetNoticeReceiver(conn_.get(), &PgConnection::OnNotice, this);
     trace(TraceCategory::Connect, QStringLiteral("Connected in %1 ms, server version %2")
-                                      .arg(Milliseconds(timer))
+                                      .arg(TraceMilliseconds(timer))
                                       .arg(serverVersion()));
 }
 
@@ -171,12 +165,7 @@ PgResult PgConnection::check(pg_result* raw) {
 
 PgResult PgConnection::exec(const QString& sql) {
     trace(TraceCategory::Statement, sql);
-    QElapsedTimer timer;
-    timer.start();
-    PgResult result = check(PQexec(conn_.get(), sql.toUtf8().constData()));
-    trace(TraceCategory::Execute,
-          QStringLiteral("Executed in %1 ms: %2").arg(Milliseconds(timer), result.commandStatus()));
-    return result;
+    return runInternal(sql.toUtf8().constData());
 }
 
 PgResult PgConnection::exec(const QString& sql, const std::vector<Value>& params) {
@@ -193,7 +182,7 @@ PgResult PgConnection::execParams(const QString& sql, const std::vector<Value>& 
                            p.values.data(), p.lengths.data(), p.formats.data(), 0));
     trace(TraceCategory::Execute, QStringLiteral("Executed with %1 parameters in %2 ms: %3")
                                       .arg(p.count())
-                                      .arg(Milliseconds(timer), result.commandStatus()));
+                                      .arg(TraceMilliseconds(timer), result.commandStatus()));
     return result;
 }
 
@@ -207,7 +196,7 @@ PgResult PgConnection::execPrepared(const QByteArray& name, const std::vector<Va
     trace(TraceCategory::Execute, QStringLiteral("Execute %1 with %2 parameters in %3 ms: %4")
                                       .arg(QString::fromLatin1(name))
                                       .arg(p.count())
-                                      .arg(Milliseconds(timer), result.commandStatus()));
+                                      .arg(TraceMilliseconds(timer), result.commandStatus()));
     return result;
 }
 
@@ -219,8 +208,13 @@ QString PgConnection::nextStatementName() {
     return QStringLiteral("qg_s%1").arg(++statementCounter_);
 }
 
-void PgConnection::runQuietly(const char* sql) {
-    check(PQexec(conn_.get(), sql));
+PgResult PgConnection::runInternal(const char* sql) {
+    QElapsedTimer timer;
+    timer.start();
+    PgResult result = check(PQexec(conn_.get(), sql));
+    trace(TraceCategory::Execute, QStringLiteral("Executed in %1 ms: %2")
+                                      .arg(TraceMilliseconds(timer), result.commandStatus()));
+    return result;
 }
 
 bool PgConnection::inTransaction() const {
@@ -233,7 +227,7 @@ void PgConnection::startTransaction(TTransIsolation isolation) {
     const char* level = IsolationSql(isolation);
     trace(TraceCategory::Transaction,
           QStringLiteral("Start transaction, isolation level %1").arg(QLatin1String(level)));
-    runQuietly(QByteArray("BEGIN ISOLATION LEVEL ").append(level).constData());
+    runInternal(QByteArray("BEGIN ISOLATION LEVEL ").append(level).constData());
 }
 
 void PgConnection::commit() {
@@ -243,7 +237,7 @@ void PgConnection::commit() {
     // and calls that a successful COMMIT; the changes are gone, so it is
     // an error here.
     const bool failedBefore = PQtransactionStatus(conn_.get()) == PQTRANS_INERROR;
-    const PgResult result = check(PQexec(conn_.get(), "COMMIT"));
+    const PgResult result = runInternal("COMMIT");
     if (failedBefore || result.commandStatus() == QLatin1String("ROLLBACK"))
         fail(QStringLiteral("The transaction was rolled back because a statement in it failed; "
                             "no change was saved"),
@@ -253,7 +247,7 @@ void PgConnection::commit() {
 void PgConnection::rollback() {
     if (!inTransaction()) fail(QStringLiteral("No transaction is active"));
     trace(TraceCategory::Transaction, QStringLiteral("Rollback"));
-    runQuietly("ROLLBACK");
+    runInternal("ROLLBACK");
 }
 
 QString PgConnection::quote(const QString& text, Escape escape) const {

@@ -97,7 +97,8 @@ private:
     PgResult execParams(const QString& sql, const std::vector<Value>& params);
     PgResult execPrepared(const QByteArray& name, const std::vector<Value>& params,
                           const std::vector<unsigned>& types);
-    void runQuietly(const char* sql);
+    // Runs a statement of the driver's own, traced by what it is for.
+    PgResult runInternal(const char* sql);
     QString nextStatementName();
     using Escape = char* (*)(pg_conn*, const char*, size_t);
     QString quote(const QString& text, Escape escape) const;

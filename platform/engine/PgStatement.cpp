@@ -10,6 +10,8 @@ namespace engine {
 PgStatement::PgStatement(PgConnection& connection, const QString& name, const QString& text)
     : connection_(connection), name_(name.toLatin1()), text_(text) {
     connection_.trace(TraceCategory::Prepare, QStringLiteral("Prepare %1: %2").arg(name, text));
+    QElapsedTimer timer;
+    timer.start();
     pg_conn* conn = connection_.handle();
     connection_.check(PQprepare(conn, name_.constData(), text.toUtf8().constData(), 0, nullptr));
     const PgResult description = connection_.check(PQdescribePrepared(conn, name_.constData()));
@@ -17,6 +19,11 @@ PgStatement::PgStatement(PgConnection& connection, const QString& name, const QS
     paramTypes_.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) paramTypes_.push_back(PQparamtype(description.handle(), i));
     fields_ = description.fields();
+    connection_.trace(TraceCategory::Prepare,
+                      QStringLiteral("Prepared %1 in %2 ms with %3 parameters")
+                          .arg(name)
+                          .arg(TraceMilliseconds(timer))
+                          .arg(n));
 }
 
 PgStatement::~PgStatement() {
@@ -26,7 +33,7 @@ PgStatement::~PgStatement() {
     try {
         connection_.trace(TraceCategory::Statement,
                           QStringLiteral("Free %1").arg(QString::fromLatin1(name_)));
-        connection_.runQuietly(QByteArray("DEALLOCATE ").append(name_).constData());
+        connection_.runInternal(QByteArray("DEALLOCATE ").append(name_).constData());
     } catch (const EDBEngineError&) {
     }
 }

@@ -3,6 +3,7 @@
 // store, so they never change.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -34,5 +35,10 @@ struct TraceSink {
         return callback && (flags & static_cast<unsigned>(category)) != 0;
     }
 };
+
+// A duration as the trace shows it: milliseconds with three decimals.
+inline QString TraceMilliseconds(const QElapsedTimer& timer) {
+    return QString::number(static_cast<double>(timer.nsecsElapsed()) / 1e6, 'f', 3);
+}
 
 }  // namespace engine

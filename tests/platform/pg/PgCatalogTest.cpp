@@ -5,7 +5,6 @@
 namespace pgtest {
 namespace {
 
-
 QStringList Names(const std::vector<engine::PgTable>& tables) {
     QStringList names;
     for (const auto& t : tables) names << t.displayName;

@@ -67,14 +67,14 @@ TEST_F(PgStatementTest, PreparedStatementKnowsItsPlacesAndRunsAgain) {
     EXPECT_EQ(insert->paramTypes(), (std::vector<unsigned>{23, 1082, 1043}));
     EXPECT_TRUE(insert->fields().empty());
     for (qint64 i = 1; i <= 3; ++i)
-        EXPECT_EQ(insert->execute({Value{i}, Value{QDate(2024, 2, 26 + static_cast<int>(i))},
-                                   Value{QStringLiteral("Ёлка %1").arg(i)}})
+        EXPECT_EQ(insert
+                      ->execute({Value{i}, Value{QDate(2024, 2, 26 + static_cast<int>(i))},
+                                 Value{QStringLiteral("Ёлка %1").arg(i)}})
                       .changed(),
                   1);
     insert->execute({Value{qint64{4}}, Value{}, Value{}});
 
-    const auto select =
-        db().prepare(QStringLiteral("SELECT s, d FROM t WHERE n >= $1 ORDER BY n"));
+    const auto select = db().prepare(QStringLiteral("SELECT s, d FROM t WHERE n >= $1 ORDER BY n"));
     ASSERT_EQ(select->fields().size(), 2u);
     EXPECT_EQ(select->fields()[0].name, "s");
     EXPECT_EQ(select->fields()[0].type, ftString);

@@ -28,21 +28,25 @@ TEST_F(PgTraceTest, EveryStepReachesItsCategory) {
     }
     const QString ms = QStringLiteral(" in \\d+\\.\\d{3} ms");
     const std::pair<TraceCategory, QString> expected[] = {
-        {TraceCategory::Connect, QRegularExpression::escape(
-                                     QStringLiteral("Connect: host=%1 port=%2 dbname=%3 user=%4")
-                                         .arg(server->socketDir(), server->port(), database,
-                                              server->user()))},
+        {TraceCategory::Connect,
+         QRegularExpression::escape(
+             QStringLiteral("Connect: host=%1 port=%2 dbname=%3 user=%4")
+                 .arg(server->socketDir(), server->port(), database, server->user()))},
         {TraceCategory::Connect, "Connected" + ms + ", server version \\d+"},
         {TraceCategory::Statement, "CREATE TABLE t \\(n int\\)"},
         {TraceCategory::Execute, "Executed" + ms + ": CREATE TABLE"},
         {TraceCategory::Prepare, "Prepare qg_s1: INSERT INTO t VALUES \\(\\$1\\)"},
+        {TraceCategory::Prepare, "Prepared qg_s1" + ms + " with 1 parameters"},
         {TraceCategory::Execute, "Execute qg_s1 with 1 parameters" + ms + ": INSERT 0 1"},
         {TraceCategory::Statement, "Free qg_s1"},
+        {TraceCategory::Execute, "Executed" + ms + ": DEALLOCATE"},
         {TraceCategory::Transaction, "Start transaction, isolation level REPEATABLE READ"},
+        {TraceCategory::Execute, "Executed" + ms + ": BEGIN"},
         {TraceCategory::Statement, "DO .*"},
         {TraceCategory::Vendor, "NOTICE:  counted 42"},
         {TraceCategory::Execute, "Executed" + ms + ": DO"},
         {TraceCategory::Transaction, "Commit"},
+        {TraceCategory::Execute, "Executed" + ms + ": COMMIT"},
         {TraceCategory::Statement, "SELECT \\* FROM nowhere"},
         {TraceCategory::Error, "ERROR:  relation \"nowhere\" does not exist\\n.*"},
         {TraceCategory::Connect, "Disconnect: host=.*"},
@@ -53,7 +57,8 @@ TEST_F(PgTraceTest, EveryStepReachesItsCategory) {
         EXPECT_EQ(trace.entries[i].first, expected[i].first);
         const QRegularExpression re(QRegularExpression::anchoredPattern(expected[i].second),
                                     QRegularExpression::DotMatchesEverythingOption);
-        EXPECT_TRUE(re.match(trace.entries[i].second).hasMatch()) << expected[i].second.toStdString();
+        EXPECT_TRUE(re.match(trace.entries[i].second).hasMatch())
+            << expected[i].second.toStdString();
     }
 }
 
@@ -68,7 +73,8 @@ TEST_F(PgTraceTest, FlagsChooseTheCategories) {
     QStringList got;
     for (const auto& [category, text] : trace.entries)
         got << QStringLiteral("%1 %2").arg(static_cast<unsigned>(category)).arg(text.left(8));
-    EXPECT_EQ(got, (QStringList{"32 Start tr", "2 Executed", "32 Rollback"}));
+    EXPECT_EQ(
+        got, (QStringList{"32 Start tr", "2 Executed", "2 Executed", "32 Rollback", "2 Executed"}));
 
     // A connection without a callback reports nothing and still works.
     auto quiet = connect();
@@ -93,10 +99,10 @@ TEST_F(PgTraceTest, ThePasswordNeverAppears) {
             }
         };
         expectError([&] { c->exec(QStringLiteral("SELECT $1::int"), {Value{password}}); });
-        expectError([&] { c->exec(QStringLiteral("SELECT %1::int").arg(c->quoteLiteral(password))); });
-        expectError([&] {
-            c->prepare(QStringLiteral("SELECT $1::int"))->execute({Value{password}});
-        });
+        expectError(
+            [&] { c->exec(QStringLiteral("SELECT %1::int").arg(c->quoteLiteral(password))); });
+        expectError(
+            [&] { c->prepare(QStringLiteral("SELECT $1::int"))->execute({Value{password}}); });
         c->exec(QStringLiteral("SELECT 1 -- ") + password);
         c->exec(QStringLiteral("DO $$ BEGIN RAISE NOTICE '%', %1; END $$")
                     .arg(c->quoteLiteral(password)));

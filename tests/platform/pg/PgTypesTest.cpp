@@ -16,7 +16,7 @@ struct TypeCase {
     const char* literal;  // the value stored
     TFieldType field;
     int size;
-    const char* text;  // the value read, as RecordText shows it
+    const char* text;       // the value read, as RecordText shows it
     bool roundTrip = true;  // the value read equals the stored one
 };
 
@@ -78,8 +78,7 @@ TEST_F(PgTypesTest, ColumnsResultsAndParametersOfEveryKind) {
 
         // What was read goes back as a parameter and equals what is stored.
         if (!c.roundTrip) continue;
-        const auto same =
-            db().prepare(QStringLiteral("SELECT c%1 = $1 FROM types").arg(column));
+        const auto same = db().prepare(QStringLiteral("SELECT c%1 = $1 FROM types").arg(column));
         EXPECT_EQ(ResultText(same->execute({v})), QStringList{"true"});
     }
 }
@@ -88,8 +87,7 @@ TEST_F(PgTypesTest, NullsOfEveryKindReadAsNull) {
     QStringList columns;
     for (size_t i = 0; i < std::size(kTypes) - 1; ++i)
         columns << QStringLiteral("NULL::%1").arg(QLatin1String(kTypes[i].type));
-    const engine::PgResult r =
-        db().exec(QStringLiteral("SELECT %1").arg(columns.join(u',')));
+    const engine::PgResult r = db().exec(QStringLiteral("SELECT %1").arg(columns.join(u',')));
     for (int c = 0; c < r.columnCount(); ++c) {
         EXPECT_TRUE(r.isNull(0, c)) << c;
         EXPECT_TRUE(engine::IsNull(r.value(0, c))) << c;
