@@ -35,6 +35,10 @@ struct ParamArrays {
     std::vector<int> lengths;
     std::vector<int> formats;
     std::vector<Oid> types;
+    // A text that holds a NUL would end at it on the way to the server, so
+    // the stored value would be cut short: the 1-based place of the first
+    // such value, 0 when there is none.
+    int nulPlace = 0;
 
     // types: known types of the places (from a prepared statement), or
     // empty to let the server infer them.
@@ -47,6 +51,8 @@ struct ParamArrays {
             // Bytes go as binary only where the place takes bytes; elsewhere
             // they are the text they hold.
             const bool binary = p.binary && (knownType == 0 || knownType == pgoid::kBytea);
+            if (!binary && nulPlace == 0 && p.data.contains('\0'))
+                nulPlace = static_cast<int>(i) + 1;
             texts.push_back(std::move(p.data));
             values.push_back(p.isNull ? nullptr : texts.back().constData());
             lengths.push_back(static_cast<int>(texts.back().size()));
@@ -163,9 +169,23 @@ PgResult PgConnection::check(pg_result* raw) {
     }
 }
 
+QByteArray PgConnection::statementText(const QString& sql) const {
+    // The client library sends text up to its first NUL; what follows would
+    // silently not run (a WHERE clause, say).
+    if (sql.contains(QChar(0))) fail(QStringLiteral("The statement text contains a NUL character"));
+    return sql.toUtf8();
+}
+
+void PgConnection::checkParams(int nulPlace) const {
+    if (nulPlace > 0)
+        fail(QStringLiteral("The value of parameter %1 contains a NUL character, which a text "
+                            "cannot hold")
+                 .arg(nulPlace));
+}
+
 PgResult PgConnection::exec(const QString& sql) {
     trace(TraceCategory::Statement, sql);
-    return runInternal(sql.toUtf8().constData());
+    return runInternal(statementText(sql).constData());
 }
 
 PgResult PgConnection::exec(const QString& sql, const std::vector<Value>& params) {
@@ -174,12 +194,13 @@ PgResult PgConnection::exec(const QString& sql, const std::vector<Value>& params
 }
 
 PgResult PgConnection::execParams(const QString& sql, const std::vector<Value>& params) {
+    const QByteArray text = statementText(sql);
     const ParamArrays p(params, {});
+    checkParams(p.nulPlace);
     QElapsedTimer timer;
     timer.start();
-    PgResult result =
-        check(PQexecParams(conn_.get(), sql.toUtf8().constData(), p.count(), p.types.data(),
-                           p.values.data(), p.lengths.data(), p.formats.data(), 0));
+    PgResult result = check(PQexecParams(conn_.get(), text.constData(), p.count(), p.types.data(),
+                                         p.values.data(), p.lengths.data(), p.formats.data(), 0));
     trace(TraceCategory::Execute, QStringLiteral("Executed with %1 parameters in %2 ms: %3")
                                       .arg(p.count())
                                       .arg(TraceMilliseconds(timer), result.commandStatus()));
@@ -189,6 +210,7 @@ PgResult PgConnection::execParams(const QString& sql, const std::vector<Value>& 
 PgResult PgConnection::execPrepared(const QByteArray& name, const std::vector<Value>& params,
                                     const std::vector<unsigned>& types) {
     const ParamArrays p(params, types);
+    checkParams(p.nulPlace);
     QElapsedTimer timer;
     timer.start();
     PgResult result = check(PQexecPrepared(conn_.get(), name.constData(), p.count(),

@@ -94,6 +94,8 @@ private:
     [[noreturn]] void fail(const QString& message, const QString& sqlState = {}) const;
     // Takes a result of libpq and raises for anything but success.
     PgResult check(pg_result* result);
+    QByteArray statementText(const QString& sql) const;
+    void checkParams(int nulPlace) const;
     PgResult execParams(const QString& sql, const std::vector<Value>& params);
     PgResult execPrepared(const QByteArray& name, const std::vector<Value>& params,
                           const std::vector<unsigned>& types);

@@ -13,7 +13,8 @@ PgStatement::PgStatement(PgConnection& connection, const QString& name, const QS
     QElapsedTimer timer;
     timer.start();
     pg_conn* conn = connection_.handle();
-    connection_.check(PQprepare(conn, name_.constData(), text.toUtf8().constData(), 0, nullptr));
+    const QByteArray sql = connection_.statementText(text);
+    connection_.check(PQprepare(conn, name_.constData(), sql.constData(), 0, nullptr));
     const PgResult description = connection_.check(PQdescribePrepared(conn, name_.constData()));
     const int n = PQnparams(description.handle());
     paramTypes_.reserve(static_cast<size_t>(n));

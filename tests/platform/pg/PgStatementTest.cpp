@@ -1,6 +1,8 @@
 // Statements on the server: text sent as written, parameters bound apart
 // from the text, prepared statements run again and again, exact counts and
 // random access to results, and the server's errors.
+#include <libpq-fe.h>
+
 #include "PgFixture.h"
 #include "engine/PgStatement.h"
 
@@ -131,6 +133,53 @@ TEST_F(PgStatementTest, CopyThroughTheClientFailsAndTheConnectionStaysUsable) {
         EXPECT_TRUE(error(QString::fromUtf8(sql)).startsWith(QLatin1String("COPY")));
         EXPECT_EQ(rows(QStringLiteral("SELECT n FROM t")), QStringList{"5"});
     }
+}
+
+// The client library would end a text at a NUL: the statement would lose
+// its tail (here its WHERE clause) and a value would be stored cut short.
+TEST_F(PgStatementTest, NulCharactersAreRefusedNotCut) {
+    db().exec(
+        QStringLiteral("CREATE TABLE t (n int, s text, b bytea); "
+                       "INSERT INTO t VALUES (1, 'a', NULL), (2, 'b', NULL)"));
+    const QString cut = QStringLiteral("DELETE FROM t") + QChar(0) + QStringLiteral(" WHERE n = 1");
+    EXPECT_THROW(db().exec(cut), EPgError);
+    EXPECT_THROW(db().exec(cut, {}), EPgError);
+    EXPECT_THROW(db().prepare(cut), EPgError);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM t")), QStringList{"2"});
+
+    const QString text = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const auto update = db().prepare(QStringLiteral("UPDATE t SET s = $1 WHERE n = 2"));
+    try {
+        update->execute({Value{text}});
+        ADD_FAILURE() << "stored";
+    } catch (const EPgError& e) {
+        EXPECT_EQ(e.Message(),
+                  "The value of parameter 1 contains a NUL character, which a text cannot hold");
+    }
+    EXPECT_THROW(db().exec(QStringLiteral("UPDATE t SET s = $1"), {Value{text}}), EPgError);
+    // Bytes are bytes: a NUL among them is stored with the rest.
+    const QByteArray bytes("ab\0cd", 5);
+    db().exec(QStringLiteral("UPDATE t SET b = $1 WHERE n = 2"), {Value{bytes}});
+    EXPECT_EQ(rows(QStringLiteral("SELECT s, length(b), b FROM t ORDER BY n")),
+              (QStringList{"a|<null>|<null>", "b|5|6162006364"}));
+}
+
+// A connection the server ends fails its next statement with the reason,
+// and is no longer in a transaction.
+TEST_F(PgStatementTest, LostConnectionFailsCleanly) {
+    db().startTransaction(tiReadCommitted);
+    const int pid = PQbackendPID(db().handle());
+    engine::PgConnection admin(server->admin());
+    admin.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {Value{qint64{pid}}});
+    try {
+        db().exec(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "ran";
+    } catch (const EPgError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_THROW(db().commit(), EPgError);
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT 1")), EPgError);
 }
 
 }  // namespace
