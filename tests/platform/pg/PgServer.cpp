@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
