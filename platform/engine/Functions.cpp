@@ -1,0 +1,184 @@
+// The SQL functions registered on every engine database.
+#include "engine/Functions.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/SqlValue.h"
+
+namespace engine {
+
+namespace {
+
+// Bytes of the UTF-8 character that starts at text[i].
+size_t CharLength(std::string_view text, size_t i) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+LikePattern::LikePattern(std::string pattern, std::string escape)
+    : pattern_(std::move(pattern)), escape_(std::move(escape)) {
+    const std::string_view p = pattern_;
+    for (size_t i = 0; i < p.size();) {
+        size_t n = CharLength(p, i);
+        const std::string_view c = p.substr(i, n);
+        if (!escape_.empty() && c == escape_ && i + n < p.size()) {
+            i += n;
+            n = CharLength(p, i);
+            items_.push_back({2, i, n});
+        } else {
+            items_.push_back({c == "%" ? 0 : c == "_" ? 1 : 2, i, n});
+        }
+        i += n;
+    }
+}
+
+bool LikePattern::matches(std::string_view value) const {
+    const std::string_view p = pattern_;
+    // Greedy matching with one backtrack point: the last "%" seen.
+    size_t at = 0, v = 0, starAt = SIZE_MAX, starV = 0;
+    while (v < value.size()) {
+        const size_t n = CharLength(value, v);
+        if (at < items_.size() && items_[at].kind == 0) {
+            starAt = at++;
+            starV = v;
+        } else if (at < items_.size() &&
+                   (items_[at].kind == 1 ||
+                    p.substr(items_[at].offset, items_[at].length) == value.substr(v, n))) {
+            ++at;
+            v += n;
+        } else if (starAt != SIZE_MAX) {
+            at = starAt + 1;
+            starV += CharLength(value, starV);
+            v = starV;
+        } else {
+            return false;
+        }
+    }
+    while (at < items_.size() && items_[at].kind == 0) ++at;
+    return at == items_.size();
+}
+
+bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape) {
+    return LikePattern(std::string(pattern), std::string(escape)).matches(value);
+}
+
+namespace {
+
+QString TextArg(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
+}
+
+std::string_view Utf8Arg(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return {text, static_cast<size_t>(sqlite3_value_bytes(v))};
+}
+
+void ResultText(sqlite3_context* context, const QString& text) {
+    SetSqliteResult(context, Value{text});
+}
+
+void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    std::string_view escape;
+    if (argc == 3) {
+        escape = Utf8Arg(argv[2]);
+        if (escape.empty() || CharLength(escape, 0) != escape.size()) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    // The pattern is compiled once per statement while it stays the same.
+    const std::string_view pattern = Utf8Arg(argv[1]);
+    const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(context, 1));
+    if (cached != nullptr && cached->pattern() == pattern && cached->escape() == escape) {
+        sqlite3_result_int(context, cached->matches(Utf8Arg(argv[0])) ? 1 : 0);
+        return;
+    }
+    auto compiled = std::make_unique<LikePattern>(std::string(pattern), std::string(escape));
+    sqlite3_result_int(context, compiled->matches(Utf8Arg(argv[0])) ? 1 : 0);
+    // SQLite owns the pattern from here and may drop it at once.
+    sqlite3_set_auxdata(context, 1, compiled.release(),
+                        [](void* p) { delete static_cast<LikePattern*>(p); });
+}
+
+void Upper(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+    ResultText(context, TextArg(argv[0]).toUpper());
+}
+
+void Lower(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+    ResultText(context, TextArg(argv[0]).toLower());
+}
+
+// EXTRACT(part FROM x) over the stored forms: "yyyy-MM-dd", "HH:mm:ss.zzz"
+// and the two joined by a blank.
+void Extract(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[1]) != SQLITE_TEXT) return sqlite3_result_null(context);
+    const QString part = TextArg(argv[0]);
+    const QString text = TextArg(argv[1]);
+    const QDate date = DateFromSql(text.left(10));
+    QTime time;
+    if (date.isValid()) {
+        time = text.size() > 11 ? TimeFromSql(text.mid(11)) : QTime(0, 0);
+    } else {
+        time = TimeFromSql(text);
+    }
+    const bool datePart = part == QLatin1String("YEAR") || part == QLatin1String("MONTH") ||
+                          part == QLatin1String("DAY");
+    if (datePart ? !date.isValid() : !time.isValid()) return sqlite3_result_null(context);
+    int result = 0;
+    if (part == QLatin1String("YEAR")) result = date.year();
+    if (part == QLatin1String("MONTH")) result = date.month();
+    if (part == QLatin1String("DAY")) result = date.day();
+    if (part == QLatin1String("HOUR")) result = time.hour();
+    if (part == QLatin1String("MINUTE")) result = time.minute();
+    if (part == QLatin1String("SECOND")) result = time.second();
+    sqlite3_result_int(context, result);
+}
+
+// "+" whose operands' kinds are known only at run time: strings join,
+// anything else adds as numbers.
+void Plus(sqlite3_context* context, int, sqlite3_value** argv) {
+    const int a = sqlite3_value_type(argv[0]);
+    const int b = sqlite3_value_type(argv[1]);
+    if (a == SQLITE_NULL || b == SQLITE_NULL) return sqlite3_result_null(context);
+    if (a == SQLITE_TEXT || b == SQLITE_TEXT) {
+        ResultText(context, TextArg(argv[0]) + TextArg(argv[1]));
+    } else if (a == SQLITE_INTEGER && b == SQLITE_INTEGER) {
+        sqlite3_result_int64(context, sqlite3_value_int64(argv[0]) + sqlite3_value_int64(argv[1]));
+    } else {
+        sqlite3_result_double(context,
+                              sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+    }
+}
+
+void Register(SqliteDatabase& db, const char* name, int args,
+              void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
+    CheckSqlite(db.handle(), sqlite3_create_function_v2(db.handle(), name, args,
+                                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                        fn, nullptr, nullptr, nullptr));
+}
+
+}  // namespace
+
+void RegisterFunctions(SqliteDatabase& db) {
+    Register(db, "qg_like", 2, Like);
+    Register(db, "qg_like", 3, Like);
+    Register(db, "qg_upper", 1, Upper);
+    Register(db, "qg_lower", 1, Lower);
+    Register(db, "qg_extract", 2, Extract);
+    Register(db, "qg_plus", 2, Plus);
+}
+
+}  // namespace engine
