@@ -76,6 +76,15 @@ TEST(Memo, UserTypingSetsModifiedAndCanBeUndone) {
     EXPECT_TRUE(memo.CanUndo());
     memo.Undo();
     EXPECT_EQ(memo.Text(), QStringLiteral("abc"));
+    EXPECT_TRUE(memo.CanUndo());  // one level: undo again puts it back
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), QStringLiteral("abcd"));
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc"));
+    memo.SetSelStart(0);
+    QTest::keyClicks(&memo, "z");  // a new edit is the one taken back now
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc"));
 }
 
 TEST(Memo, SelectionCountsALineBreakAsOneCharacterOfText) {
