@@ -163,8 +163,10 @@ private:
         if (level == 4 && !IsFox(version))
             throw EDBEngineError(
                 QStringLiteral("Table %1 is a dBASE 7 table, which is not supported.").arg(path_));
-        const int headerLength = Le16(head.constData() + 8);
-        recordLength_ = Le16(head.constData() + 10);
+        char fixed[32];
+        std::memcpy(fixed, head.constData(), sizeof fixed);
+        const int headerLength = Le16(fixed + 8);
+        recordLength_ = Le16(fixed + 10);
         if (headerLength < 33 || headerLength > fileSize_)
             ThrowDamaged(path_, QStringLiteral("the header size is bad"));
         if (recordLength_ < 1) ThrowDamaged(path_, QStringLiteral("the record size is bad"));
@@ -173,7 +175,7 @@ private:
             ThrowDamaged(path_, QStringLiteral("the header ends early"));
         info_.format = TableFormat::DBase;
         info_.version = version;
-        info_.recordCount = Le32(head.constData() + 4);
+        info_.recordCount = Le32(fixed + 4);
         const int codePage = CodePageOfDriver(static_cast<unsigned char>(head[29]));
         info_.codePage = codePage ? codePage : defaultCodePage;
         const TextDecoder names(info_.codePage);
