@@ -91,7 +91,7 @@ public:
     explicit TextDecoder(int codePage);
     int CodePage() const { return codePage_; }
     void Decode(QString& out, const char* bytes, qsizetype length) const {
-        out.resize(length);
+        if (out.size() != length) out.resize(length);
         char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         const auto* src = reinterpret_cast<const unsigned char*>(bytes);
         for (qsizetype i = 0; i < length; ++i) dst[i] = table_[src[i]];

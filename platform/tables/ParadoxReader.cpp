@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
@@ -144,6 +145,20 @@ private:
         return run_.constData() + static_cast<qint64>(n - runFirst_) * header_.blockSize;
     }
 
+    // Milliseconds since the start of year 1 as a TDateTime, the same
+    // number EncodeDate and EncodeTime give for that moment.
+    static double TimestampOf(double ms) {
+        if (ms >= 0 && ms < 9.0e15 && ms == std::floor(ms)) {
+            const auto whole = static_cast<qint64>(ms);
+            const qint64 days = whole / 86400000 - kDayOffset;
+            const double fraction = static_cast<double>(whole % 86400000) / kMsPerDay;
+            return days < 0 ? static_cast<double>(days) - fraction
+                            : static_cast<double>(days) + fraction;
+        }
+        const double days = std::floor(ms / kMsPerDay);
+        return CombineDateTime(days - kDayOffset, (ms - days * kMsPerDay) / kMsPerDay);
+    }
+
     static void AssignBytes(QByteArray& out, const char* p, qsizetype n) {
         out.resize(n);
         std::memcpy(out.data(), p, static_cast<size_t>(n));
@@ -159,8 +174,8 @@ private:
         const char* p = record + c.offset;
         switch (c.type) {
             case kAlpha: {
-                int n = 0;
-                while (n < c.bytes && p[n]) ++n;
+                const void* end = std::memchr(p, 0, static_cast<size_t>(c.bytes));
+                const int n = end ? static_cast<int>(static_cast<const char*>(end) - p) : c.bytes;
                 if (n == 0) return out.SetNull();
                 decoder_.Decode(out.TextBuffer(ValueKind::Text), p, n);
                 return;
@@ -188,12 +203,7 @@ private:
                 const std::uint64_t bits = Be64(p);
                 if (bits == 0) return out.SetNull();
                 const double v = DecodeDouble(bits);
-                if (c.type == kTimestamp) {
-                    const double days = std::floor(v / kMsPerDay);
-                    return out.SetDouble(
-                        ValueKind::DateTime,
-                        CombineDateTime(days - kDayOffset, (v - days * kMsPerDay) / kMsPerDay));
-                }
+                if (c.type == kTimestamp) return out.SetDouble(ValueKind::DateTime, TimestampOf(v));
                 return out.SetDouble(c.type == kNumber ? ValueKind::Float : ValueKind::Currency, v);
             }
             case kLogical: {

@@ -288,3 +288,27 @@ TEST(Dbase, RecreatingWithoutMemosRemovesTheOldMemoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dbase, DatesAndNumbersOfEveryRangeRoundTrip) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("range.dbf");
+    TableInfo info;
+    info.fields = {Field("D", ftDate), Field("F", ftFloat, 20, 6, 'N'),
+                   Field("G", ftFloat, 20, 0, 'N')};
+    std::vector<Record> rows;
+    const TDateTime first = EncodeDate(1, 1, 1);
+    const TDateTime last = EncodeDate(9999, 12, 31);
+    int i = 0;
+    for (TDateTime d = first; d <= last; d += 97, ++i) {
+        const double f = (i % 2 ? -1 : 1) * (i * 1234.567891 + 0.000001);
+        rows.push_back({Value::Date(d), Value::Float(std::round(f * 1e6) / 1e6),
+                        Value::Float(i * 1e9 * (i % 3 ? 1 : -1))});
+    }
+    rows.push_back({Value::Date(last), Value::Float(0.5), Value::Float(12345678901234567.0)});
+    WriteTable(path, info, rows);
+    EXPECT_EQ(ReadAll(path), rows);
+}
+
+}  // namespace
