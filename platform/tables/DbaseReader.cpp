@@ -391,6 +391,13 @@ private:
         int n = c.length;
         switch (c.type) {
             case 'C': {
+                // Trailing blanks, eight at a time while they last.
+                while (n >= 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p + n - 8, 8);
+                    if (word != 0x2020202020202020ull) break;
+                    n -= 8;
+                }
                 while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
                 if (n == 0) return v.SetNull();
                 return decoder_.Decode(v.TextBuffer(ValueKind::Text), p, n);
@@ -569,8 +576,8 @@ void RefuseProductionIndex(const QString& path) {
                 .arg(path));
 }
 
-std::unique_ptr<TableReader> OpenReader(const QString& path) {
-    return std::make_unique<Reader>(path, rtl::kAnsiCodePage);
+std::unique_ptr<TableReader> OpenReader(const QString& path, int defaultCodePage) {
+    return std::make_unique<Reader>(path, defaultCodePage);
 }
 
 }  // namespace tables::dbase

@@ -30,12 +30,12 @@ TableFormat FormatOfPath(const QString& path) {
     throw EDBEngineError(QStringLiteral("%1 is not a table file (.db, .dbf, .txt).").arg(path));
 }
 
-std::unique_ptr<TableReader> OpenTable(const QString& path) {
+std::unique_ptr<TableReader> OpenTable(const QString& path, int defaultCodePage) {
     switch (FormatOfPath(path)) {
         case TableFormat::Paradox:
             return paradox::OpenReader(path);
         case TableFormat::DBase:
-            return dbase::OpenReader(path);
+            return dbase::OpenReader(path, defaultCodePage);
         case TableFormat::Text:
             return text::OpenReader(path);
     }
@@ -65,7 +65,7 @@ std::unique_ptr<TableWriter> RewriteTable(const QString& path) {
         }
         case TableFormat::DBase: {
             dbase::RefuseProductionIndex(path);
-            return dbase::OpenWriter(path, dbase::OpenReader(path)->Info());
+            return dbase::OpenWriter(path, dbase::OpenReader(path, 1251)->Info());
         }
         case TableFormat::Text:
             return text::OpenWriter(path, text::OpenReader(path)->Info());

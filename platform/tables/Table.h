@@ -60,8 +60,9 @@ public:
     virtual void Commit() = 0;
 };
 
-// Opens a table for reading.
-std::unique_ptr<TableReader> OpenTable(const QString& path);
+// Opens a table for reading. defaultCodePage is the alias's code page, for
+// dBASE tables whose language-driver byte is zero.
+std::unique_ptr<TableReader> OpenTable(const QString& path, int defaultCodePage = 1251);
 
 // Creates a new table (replacing one of the same name at Commit).
 std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& info);

@@ -91,6 +91,8 @@ TEST(Dbase, ZeroDriverByteUsesTheDefaultCodePage) {
     QTemporaryDir dir;
     PutFile(dir.filePath("z.dbf"), HandTable(0x03, 0, {{"N", 'C', 2, 0}}, {" \xD9\xF3"}));
     EXPECT_EQ(ReadAll(dir.filePath("z.dbf"))[0][0], Value::Text("Щу"));
+    auto oem = tables::OpenTable(dir.filePath("z.dbf"), 866);
+    EXPECT_EQ(oem->CodePage(), 866);
 }
 
 TEST(Dbase, DbaseThreeMemoEndsAtTheFirstTerminator) {
