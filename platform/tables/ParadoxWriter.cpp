@@ -167,7 +167,10 @@ private:
     std::vector<int> counts_;
 };
 
-// The .mb file: a header block, then one run of 4 KB blocks per value.
+// The .mb file: a header block, then blocks of 4 KB. A value of up to 2 KB
+// shares a suballocated block with up to 63 others, in 16-byte chunks
+// after the block's table of 64 entries; a larger one gets a run of blocks
+// of its own.
 class MbSink {
 public:
     explicit MbSink(QSaveFile& file) : file_(file) {
@@ -181,38 +184,93 @@ public:
         PutLe16(p + 13, kMbBlock);
         p[16] = 0x10;
         PutLe16(p + 17, 0x40);
-        PutLe16(p + 19, 0x800);
+        PutLe16(p + 19, kSubThreshold);
         WriteAll(file_, head);
     }
-    // Stores a value; returns the offset of its first block.
+
+    // Stores a value; returns the pointer of its record part: the offset
+    // of its block and the index in the block (0xFF for a block of its own).
     std::uint32_t Put(const QByteArray& data, bool graphic) {
-        const qint64 stored = data.size() + (graphic ? 8 : 0);
-        const qint64 total = 9 + stored;
+        QByteArray stored;
+        if (graphic) {
+            // Graphics carry 8 bytes of their own: the second four hold
+            // the picture's length.
+            stored = QByteArray(8, '\0');
+            PutLe32(stored.data() + 4, static_cast<std::uint32_t>(data.size()));
+        }
+        stored += data;
+        if (stored.size() <= kSubThreshold) return PutSmall(stored);
+        const qint64 total = 9 + stored.size();
         const qint64 blocks = (total + kMbBlock - 1) / kMbBlock;
-        if (offset_ + blocks * kMbBlock > 0xFFFFFF00ll || blocks > 0xFFFF)
-            throw EDBEngineError(
-                QStringLiteral("Memo file %1 cannot hold more data.").arg(file_.fileName()));
+        Reserve(blocks);
         QByteArray run(blocks * kMbBlock, '\0');
         char* p = run.data();
         p[0] = 2;
         PutLe16(p + 1, static_cast<std::uint32_t>(blocks));
-        PutLe32(p + 3, static_cast<std::uint32_t>(stored));
+        PutLe32(p + 3, static_cast<std::uint32_t>(stored.size()));
         PutLe16(p + 7, 1);
-        int at = 9;
-        if (graphic) {
-            PutLe32(p + 13, static_cast<std::uint32_t>(data.size()));
-            at += 8;
-        }
-        std::memcpy(p + at, data.constData(), data.size());
+        std::memcpy(p + 9, stored.constData(), stored.size());
         WriteAll(file_, run);
         const auto where = static_cast<std::uint32_t>(offset_);
         offset_ += run.size();
-        return where;
+        return where | 0xFFu;
     }
 
+    // Writes the suballocated block still being filled.
+    void Finish() { FlushSmall(); }
+
 private:
+    static constexpr int kSubThreshold = 0x800;
+    static constexpr int kSubEntries = 64;
+    static constexpr int kSubDataStart = 336;  // after the 12-byte head and the table
+
+    void Reserve(qint64 blocks) {
+        if (offset_ + blocks * kMbBlock > 0xFFFFFF00ll || blocks > 0xFFFF)
+            throw EDBEngineError(
+                QStringLiteral("Memo file %1 cannot hold more data.").arg(file_.fileName()));
+    }
+
+    std::uint32_t PutSmall(const QByteArray& stored) {
+        const int chunks = static_cast<int>((stored.size() + 15) / 16);
+        if (sub_.isEmpty() || subEntries_ == kSubEntries || subNext_ + chunks * 16 > kMbBlock) {
+            FlushSmall();
+            Reserve(1);
+            sub_ = QByteArray(kMbBlock, '\0');
+            sub_[0] = 3;
+            PutLe16(sub_.data() + 1, 1);
+            subOffset_ = offset_;
+            offset_ += kMbBlock;
+            // The block's place in the file, filled when it is complete.
+            WriteAll(file_, sub_);
+            subEntries_ = 0;
+            subNext_ = kSubDataStart;
+        }
+        char* entry = sub_.data() + 12 + subEntries_ * 5;
+        entry[0] = static_cast<char>(subNext_ / 16);
+        entry[1] = static_cast<char>(chunks);
+        PutLe16(entry + 2, 1);
+        entry[4] = static_cast<char>(stored.size() - (chunks - 1) * 16);
+        std::memcpy(sub_.data() + subNext_, stored.constData(), stored.size());
+        subNext_ += chunks * 16;
+        return static_cast<std::uint32_t>(subOffset_) | static_cast<std::uint32_t>(subEntries_++);
+    }
+
+    void FlushSmall() {
+        if (sub_.isEmpty()) return;
+        if (!file_.seek(subOffset_))
+            throw EDBEngineError(QStringLiteral("Cannot write memo file %1").arg(file_.fileName()));
+        WriteAll(file_, sub_);
+        if (!file_.seek(offset_))
+            throw EDBEngineError(QStringLiteral("Cannot write memo file %1").arg(file_.fileName()));
+        sub_.clear();
+    }
+
     QSaveFile& file_;
     qint64 offset_ = kMbBlock;
+    QByteArray sub_;
+    qint64 subOffset_ = 0;
+    int subEntries_ = 0;
+    int subNext_ = kSubDataStart;
 };
 
 class Writer : public TableWriter {
@@ -240,6 +298,7 @@ public:
 
     void Commit() override {
         if (info_.keyFieldCount > 0) WriteKeyed();
+        if (mb_) mb_->Finish();
         const int blocks = sink_->Finish();
         const QByteArray header = HeaderBytes(recordNumber_, blocks);
         if (!db_->seek(0))
@@ -484,7 +543,7 @@ private:
         char* pointer = p + leader;
         const auto length = static_cast<std::uint32_t>(data->size() + (graphic ? 8 : 0));
         if (data->size() > leader) {
-            PutLe32(pointer, mb_->Put(*data, graphic) | 0xFFu);
+            PutLe32(pointer, mb_->Put(*data, graphic));
             PutLe16(pointer + 8, 1);
         }
         PutLe32(pointer + 4, length);

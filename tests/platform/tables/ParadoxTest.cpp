@@ -2,6 +2,7 @@
 // values, text in two code pages, memo and BLOB data in the record and in the
 // .mb file, keyed tables with their primary index, and the failures that must
 // leave the old table whole.
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "TableTestSupport.h"
@@ -98,6 +99,26 @@ TEST(Paradox, ManyRecordsSpanBlocksAndKeepOrder) {
     WriteTable(dir.filePath("many.db"), info, rows);
     EXPECT_EQ(ReadAll(dir.filePath("many.db")), rows);
     EXPECT_EQ(tables::OpenTable(dir.filePath("many.db"))->Info().recordCount, 5000);
+}
+
+TEST(Paradox, SmallBlobsShareSuballocatedBlocks) {
+    QTemporaryDir dir;
+    TableInfo info;
+    info.fields = {Field("Memo", ftMemo, 1), Field("Pic", ftGraphic, 1), Field("Data", ftBlob, 1)};
+    std::vector<Record> rows;
+    qint64 bytes = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int n = 2 + (i * 37) % 2030;  // up to the 2 KB threshold and a little over
+        rows.push_back({Value::Memo(QString(n, QChar(u'a' + i % 26))),
+                        Value::Graphic(QByteArray(n / 2 + 2, char(i))),
+                        Value::Blob(QByteArray(n + 20, char(255 - i)))});
+        bytes += n + n / 2 + 2 + n + 20;
+    }
+    WriteTable(dir.filePath("s.db"), info, rows);
+    EXPECT_EQ(ReadAll(dir.filePath("s.db")), rows);
+    // Shared blocks keep the file near the size of its data.
+    EXPECT_LT(QFileInfo(dir.filePath("s.mb")).size(), bytes * 2);
+    EXPECT_EQ(QFileInfo(dir.filePath("s.mb")).size() % 4096, 0);
 }
 
 TEST(Paradox, EmptyTableReadsNoRecords) {
