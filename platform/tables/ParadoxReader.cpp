@@ -79,8 +79,8 @@ private:
 
 class Reader : public TableReader {
 public:
-    explicit Reader(const QString& path)
-        : path_(path), header_(ReadHeader(path)), decoder_(header_.info.codePage) {
+    Reader(const QString& path, int defaultCodePage)
+        : path_(path), header_(ReadHeader(path, defaultCodePage)), decoder_(header_.info.codePage) {
         info_ = header_.info;
         file_.setFileName(path);
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -273,7 +273,7 @@ private:
 
 }  // namespace
 
-Header ReadHeader(const QString& path) {
+Header ReadHeader(const QString& path, int defaultCodePage) {
     const QByteArray bytes = ReadFileBytes(path, 0x10000);
     const ByteSpan h(path, bytes.constData(), bytes.size());
     if (bytes.size() < kBaseHeaderEnd) ThrowDamaged(path, QStringLiteral("the file is too short"));
@@ -305,7 +305,9 @@ Header ReadHeader(const QString& path) {
     info.recordCount = h.U32(kHdrNumRecords);
     info.keyFieldCount = out.fileType == kKeyedTable ? h.U16(kHdrKeyFields) : 0;
     int pos = kBaseHeaderEnd;
-    info.codePage = 437;
+    // Tables before 4.0 and those written without one name no code page;
+    // a code page we lack is read as the DOS page closest to all of them.
+    info.codePage = rtl::IsSupportedCodePage(defaultCodePage) ? defaultCodePage : 437;
     if (version >= 40) {
         const int cp = h.U16(kHdrCodePage);
         if (cp != 0) info.codePage = rtl::IsSupportedCodePage(cp) ? cp : 437;
@@ -365,8 +367,8 @@ QStringList SecondaryIndexFiles(const QString& path) {
     return found;
 }
 
-std::unique_ptr<TableReader> OpenReader(const QString& path) {
-    return std::make_unique<Reader>(path);
+std::unique_ptr<TableReader> OpenReader(const QString& path, int defaultCodePage) {
+    return std::make_unique<Reader>(path, defaultCodePage);
 }
 
 }  // namespace tables::paradox

@@ -61,7 +61,8 @@ public:
 };
 
 // Opens a table for reading. defaultCodePage is the alias's code page, for
-// dBASE tables whose language-driver byte is zero.
+// tables that name none (a zero dBASE language-driver byte, Paradox tables
+// before 4.0).
 std::unique_ptr<TableReader> OpenTable(const QString& path, int defaultCodePage = 1251);
 
 // Creates a new table (replacing one of the same name at Commit).
@@ -70,7 +71,7 @@ std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& i
 // Rewrites an existing table's records, keeping its structure. Refused with
 // EDBEngineError when the table has index files the writer cannot keep
 // right (Paradox secondary indexes, a dBASE production index).
-std::unique_ptr<TableWriter> RewriteTable(const QString& path);
+std::unique_ptr<TableWriter> RewriteTable(const QString& path, int defaultCodePage = 1251);
 
 // The format a file name implies; raises EDBEngineError for others.
 TableFormat FormatOfPath(const QString& path);

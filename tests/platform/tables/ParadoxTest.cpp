@@ -371,10 +371,11 @@ TEST(Paradox, OlderVersionsAreWrittenWhenAskedAndRefusedForNewerTypes) {
         Record r = {Value::Text("abc"), Value::Date(EncodeDate(2001, 2, 3))};
         if (version >= 40) r.push_back(Value::Memo(QString(300, 'm')));
         WriteTable(path, info, {r});
-        auto reader = tables::OpenTable(path);
+        auto reader = tables::OpenTable(path, 852);
         EXPECT_EQ(reader->Info().version, version);
-        // Versions before 4.0 have no code page in the header.
-        EXPECT_EQ(reader->CodePage(), version >= 40 ? 866 : 437);
+        // Versions before 4.0 have no code page in the header: the caller's
+        // default applies.
+        EXPECT_EQ(reader->CodePage(), version >= 40 ? 866 : 852);
         EXPECT_EQ(ReadAll(path), std::vector<Record>{r});
     }
     TableInfo info;
