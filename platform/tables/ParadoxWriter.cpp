@@ -390,7 +390,6 @@ private:
                     }
             }
             if (type != kBcd) f.decimals = 0;
-            if (type == kAutoInc) autoIncField_ = i;
             columns_.push_back(Column{type, recordSize_, bytes});
             recordSize_ += bytes;
             needVersion = std::max(needVersion, VersionOfType(type));
@@ -669,7 +668,6 @@ private:
     int recordSize_ = 0;
     int blockSize_ = 4096;
     bool hasBlobs_ = false;
-    int autoIncField_ = -1;
     qint64 autoInc_ = 0;
     FileSet files_;
     QSaveFile* db_ = nullptr;
