@@ -288,6 +288,7 @@ Header ReadHeader(const QString& path, int defaultCodePage) {
     if (version == 0) ThrowDamaged(path, QStringLiteral("the file version is unknown"));
     if (blockKb < 1 || blockKb > 32) ThrowDamaged(path, QStringLiteral("the block size is bad"));
     out.blockSize = blockKb * 1024;
+    out.info.blockSize = out.blockSize;
     if (out.recordSize == 0 || out.recordSize > out.blockSize - kBlockHeader)
         ThrowDamaged(path, QStringLiteral("the record size is bad"));
     if (out.headerSize < kBaseHeaderEnd || out.headerSize > bytes.size())

@@ -400,13 +400,23 @@ private:
                                                 "table of version %2 or later.")
                                      .arg(path_)
                                      .arg(needVersion / 10.0, 0, 'f', 1));
-        // The smallest block that keeps the block numbers within 16 bits for
-        // large tables is chosen at Commit; records must fit a 4 KB block.
-        blockSize_ = 4096;
-        while (recordSize_ > blockSize_ - kBlockHeader && blockSize_ < 32768) blockSize_ *= 2;
+        // The block size asked for (a rewrite keeps the table's), else 4 KB,
+        // doubled until a record fits.
+        if (info_.blockSize != 0 &&
+            (info_.blockSize % 1024 != 0 || info_.blockSize < 1024 || info_.blockSize > 32768))
+            throw EDBEngineError(
+                QStringLiteral("Cannot create table %1: the block size %2 is not allowed.")
+                    .arg(path_)
+                    .arg(info_.blockSize));
+        blockSize_ = info_.blockSize != 0 ? info_.blockSize : 4096;
+        while (info_.blockSize == 0 && recordSize_ > blockSize_ - kBlockHeader &&
+               blockSize_ < 32768)
+            blockSize_ *= 2;
         if (recordSize_ > blockSize_ - kBlockHeader || (info_.version < 70 && blockSize_ > 4096))
             throw EDBEngineError(
-                QStringLiteral("Cannot create table %1: its records are too long.").arg(path_));
+                QStringLiteral("Cannot create table %1: its records are too long for its blocks.")
+                    .arg(path_));
+        info_.blockSize = blockSize_;
         buffer_.resize(recordSize_);
     }
 

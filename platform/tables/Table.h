@@ -28,6 +28,10 @@ struct TableInfo {
     // byte (0x03, 0x83, 0x8B, 0x30, ...); 0 on a new table lets the writer
     // choose.
     int version = 0;
+    // Paradox: bytes per data block (1024 to 32768 in steps of 1024; more
+    // than 4096 from version 7); 0 on a new table lets the writer choose.
+    // A table holds at most 65535 blocks.
+    int blockSize = 0;
     // Text tables: fixed width (true) or delimited.
     bool fixedWidth = false;
     QChar separator = u',';

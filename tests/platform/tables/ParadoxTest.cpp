@@ -121,6 +121,30 @@ TEST(Paradox, SmallBlobsShareSuballocatedBlocks) {
     EXPECT_EQ(QFileInfo(dir.filePath("s.mb")).size() % 4096, 0);
 }
 
+TEST(Paradox, BlockSizeIsKeptByRewrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.db");
+    TableInfo info;
+    info.blockSize = 16384;
+    info.fields = {Field("N", ftInteger), Field("S", ftString, 100)};
+    std::vector<Record> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({Value::Int(i), Value::Text(QString(i % 100 + 1, 'x'))});
+    WriteTable(path, info, rows);
+    EXPECT_EQ(tables::OpenTable(path)->Info().blockSize, 16384);
+    {
+        auto w = tables::RewriteTable(path);
+        for (const Record& r : rows) w->Append(r);
+        w->Commit();
+    }
+    EXPECT_EQ(tables::OpenTable(path)->Info().blockSize, 16384);
+    EXPECT_EQ(ReadAll(path), rows);
+    // 2048 + 1000 records of 104 bytes in blocks of 157 records.
+    EXPECT_EQ(QFileInfo(path).size(), 2048 + 7 * 16384);
+    info.blockSize = 1000;
+    EXPECT_TRUE(EngineError([&] { tables::CreateTable(path, info); }).contains("block size"));
+}
+
 TEST(Paradox, EmptyTableReadsNoRecords) {
     QTemporaryDir dir;
     TableInfo info;
