@@ -407,10 +407,16 @@ private:
                 Trim(p, n);
                 if (n == 0 || p[0] == '*') return v.SetNull();
                 if (c.type == 'N' && c.decimals == 0 && c.length <= 9) {
+                    // At most nine characters: no overflow to guard.
+                    int i = (p[0] == '-' || p[0] == '+') ? 1 : 0;
+                    if (i == n) return v.SetNull();
                     qint64 x = 0;
-                    const auto r = std::from_chars(p + (p[0] == '+'), p + n, x);
-                    if (r.ec != std::errc() || r.ptr != p + n) return v.SetNull();
-                    return v.SetInt(x);
+                    for (; i < n; ++i) {
+                        const unsigned digit = static_cast<unsigned char>(p[i]) - '0';
+                        if (digit > 9) return v.SetNull();
+                        x = x * 10 + digit;
+                    }
+                    return v.SetInt(p[0] == '-' ? -x : x);
                 }
                 double d = 0;
                 if (!ParseNumber(p, n, d)) return v.SetNull();
