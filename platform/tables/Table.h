@@ -69,7 +69,10 @@ public:
 // before 4.0).
 std::unique_ptr<TableReader> OpenTable(const QString& path, int defaultCodePage = 1251);
 
-// Creates a new table (replacing one of the same name at Commit).
+// Creates a new table, replacing one of the same name at Commit; refused like
+// RewriteTable when that one has index files the writer cannot keep right.
+// Records stream to the files, except those of a keyed Paradox table, which
+// are held until Commit to be put in key order.
 std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& info);
 
 // Rewrites an existing table's records, keeping its structure. Refused with
