@@ -152,8 +152,10 @@ private:
         counts_.push_back(inBlock_);
         inBlock_ = 0;
         if (blocks_ > 0xFFFF)
-            throw EDBEngineError(QStringLiteral("Table %1 has too many records for its block size.")
-                                     .arg(file_.fileName()));
+            throw EDBEngineError(
+                QStringLiteral("Table %1 has too many records for its block size; a larger block "
+                               "size or the record count in advance would hold them.")
+                    .arg(file_.fileName()));
     }
 
     QSaveFile& file_;
@@ -411,6 +413,12 @@ private:
         blockSize_ = info_.blockSize != 0 ? info_.blockSize : 4096;
         while (info_.blockSize == 0 && recordSize_ > blockSize_ - kBlockHeader &&
                blockSize_ < 32768)
+            blockSize_ *= 2;
+        // A record count given in advance lets a large table of version 7
+        // get blocks big enough for all of it.
+        while (info_.blockSize == 0 && info_.version >= 70 && blockSize_ < 32768 &&
+               static_cast<qint64>((blockSize_ - kBlockHeader) / recordSize_) * 0xFFFF <
+                   info_.recordCount)
             blockSize_ *= 2;
         if (recordSize_ > blockSize_ - kBlockHeader || (info_.version < 70 && blockSize_ > 4096))
             throw EDBEngineError(

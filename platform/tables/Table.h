@@ -22,7 +22,9 @@ struct TableInfo {
     int codePage = 1251;
     // Paradox: the leading fields that make the primary key (0 = unkeyed).
     int keyFieldCount = 0;
-    // Records as the header counts them (deleted dBASE records included).
+    // Records as the header counts them (deleted dBASE records included);
+    // for a new Paradox table the count expected, when known, so that the
+    // writer can choose blocks big enough.
     qint64 recordCount = 0;
     // The format's version: Paradox 30, 35, 40, 50, 70; dBASE the version
     // byte (0x03, 0x83, 0x8B, 0x30, ...); 0 on a new table lets the writer

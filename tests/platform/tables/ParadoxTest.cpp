@@ -143,6 +143,12 @@ TEST(Paradox, BlockSizeIsKeptByRewrite) {
     EXPECT_EQ(QFileInfo(path).size(), 2048 + 7 * 16384);
     info.blockSize = 1000;
     EXPECT_TRUE(EngineError([&] { tables::CreateTable(path, info); }).contains("block size"));
+    // Ten million records of 104 bytes need blocks of 16 KB to stay within
+    // 65535 blocks.
+    info.blockSize = 0;
+    info.recordCount = 10000000;
+    WriteTable(path, info, {});
+    EXPECT_EQ(tables::OpenTable(path)->Info().blockSize, 16384);
 }
 
 TEST(Paradox, EmptyTableReadsNoRecords) {
