@@ -53,6 +53,7 @@ struct Expr {
     TFieldType castType = ftUnknown;
     int castSize = 0;
     int paramIndex = -1;
+    int depth = 1;  // levels of binary operators below and at this node
     std::vector<ExprPtr> args;
     std::unique_ptr<Select> select;
 

@@ -202,6 +202,8 @@ Value AsDeclared(const Param& p, TFieldType context, const FormatRules& rules) {
         }
         BadParam(p, "number");
     }
+    if (const auto* d = std::get_if<QDate>(&v); d != nullptr && context == ftDateTime)
+        return Value{QDateTime(*d, QTime(0, 0))};
     if (declared == ftDate) {
         if (const auto* dt = std::get_if<QDateTime>(&v)) return Value{dt->date()};
         if (!std::holds_alternative<QDate>(v)) BadParam(p, "date");
@@ -244,10 +246,8 @@ Result Query::readResult() {
     // A column whose type the statement does not tell (a bare parameter)
     // takes the type of the value given.
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].type != ftUnknown) continue;
-        const Expr& e = *statement_.select->items[i].expr;
-        if (e.kind == ExprKind::Parameter)
-            fields[i].type = params_[static_cast<size_t>(e.paramIndex)].dataType;
+        if (fields[i].type == ftUnknown && fields[i].param >= 0)
+            fields[i].type = params_[static_cast<size_t>(fields[i].param)].dataType;
     }
     std::vector<Record> records;
     sqlite3_stmt* raw = stmt_->handle();
@@ -291,18 +291,19 @@ Query::Outcome Query::run() {
 
     const auto& source = translation_.tables[static_cast<size_t>(translation_.target)];
     TableData& data = *impl.entry(source).data;
-    auto snapshot = data.snapshot();
     qint64 changed = 0;
+    data.beginChanges();
     try {
         while (stmt_->step()) {
         }
         changed = impl.db.changes();
     } catch (...) {
         stmt_->reset();
-        data.restore(std::move(snapshot));
+        data.rollbackChanges();
         throw;
     }
     stmt_->reset();
+    data.endChanges();
     if (data.modified()) {
         try {
             source->writeRecords(data.liveRecords());

@@ -94,7 +94,7 @@ void Extract(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[1]) != SQLITE_TEXT) return sqlite3_result_null(context);
     const QString part = TextArg(argv[0]);
     const QString text = TextArg(argv[1]);
-    const QDate date = DateFromSql(text);
+    const QDate date = DateFromSql(text.left(10));
     QTime time;
     if (date.isValid()) {
         time = text.size() > 11 ? TimeFromSql(text.mid(11)) : QTime(0, 0);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "engine/Lexer.h"
 #include "rtl/Exceptions.h"
@@ -103,6 +104,11 @@ public:
 private:
     std::vector<Token> tokens_;
     size_t at_ = 0;
+    // Nesting of expressions and the depth of operator chains are bounded so
+    // that no text, however odd, can exhaust the stack of the later passes.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxDepth = 500;
+    int nesting_ = 0;
     std::vector<QString> params_;
 
     const Token& peek(size_t ahead = 0) const {
@@ -418,6 +424,8 @@ private:
 
     ExprPtr binary(const QString& op, ExprPtr left, ExprPtr right) {
         auto e = make(ExprKind::Binary, left->pos);
+        e->depth = std::max(left->depth, right->depth) + 1;
+        if (e->depth > kMaxDepth) fail(QStringLiteral("a shorter chain of operators"));
         e->op = op;
         e->end = right->end;
         e->args.push_back(std::move(left));
@@ -425,7 +433,20 @@ private:
         return e;
     }
 
+    struct Nest {
+        int& n;
+        ~Nest() { --n; }
+    };
+    [[nodiscard]] Nest enter() {
+        if (++nesting_ > kMaxNesting) {
+            --nesting_;
+            fail(QStringLiteral("less deeply nested parentheses"));
+        }
+        return Nest{nesting_};
+    }
+
     ExprPtr expr() {
+        const Nest nest = enter();
         auto left = conjunction();
         while (acceptWord("OR"))
             left = binary(QStringLiteral("OR"), std::move(left), conjunction());
@@ -440,6 +461,7 @@ private:
 
     ExprPtr negation() {
         if (isWord("NOT")) {
+            const Nest nest = enter();
             auto e = make(ExprKind::Unary, next().pos);
             e->op = QStringLiteral("NOT");
             e->args.push_back(negation());
@@ -543,6 +565,7 @@ private:
 
     ExprPtr unary() {
         if (isSymbol("-") || isSymbol("+")) {
+            const Nest nest = enter();
             auto e = make(ExprKind::Unary, peek().pos);
             e->op = next().text;
             e->args.push_back(unary());

@@ -117,6 +117,7 @@ void TableData::load() {
 }
 
 qint64 TableData::insert(Record record) {
+    if (logging_) undo_.push_back({slotCount(), {}, 0, true});
     records_.push_back(std::move(record));
     live_.push_back(1);
     changed();
@@ -124,11 +125,13 @@ qint64 TableData::insert(Record record) {
 }
 
 void TableData::update(qint64 row, Record record) {
+    if (logging_) undo_.push_back({row, records_[static_cast<size_t>(row)], 1, false});
     records_[static_cast<size_t>(row)] = std::move(record);
     changed();
 }
 
 void TableData::remove(qint64 row) {
+    if (logging_) undo_.push_back({row, std::move(records_[static_cast<size_t>(row)]), 1, false});
     live_[static_cast<size_t>(row)] = 0;
     records_[static_cast<size_t>(row)].clear();
     changed();
@@ -157,10 +160,29 @@ void TableData::markWritten(qint64 version) {
     modified_ = false;
 }
 
-void TableData::restore(Snapshot snapshot) {
-    records_ = std::move(snapshot.records);
-    live_ = std::move(snapshot.live);
-    modified_ = snapshot.modified;
+void TableData::beginChanges() {
+    undo_.clear();
+    logging_ = true;
+    modifiedBefore_ = modified_;
+}
+
+void TableData::endChanges() {
+    undo_.clear();
+    logging_ = false;
+}
+
+void TableData::rollbackChanges() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+        if (it->appended) {
+            records_.pop_back();
+            live_.pop_back();
+        } else {
+            records_[static_cast<size_t>(it->row)] = std::move(it->before);
+            live_[static_cast<size_t>(it->row)] = it->liveBefore;
+        }
+    }
+    endChanges();
+    modified_ = modifiedBefore_;
     indexes_.assign(columns_.size(), nullptr);
 }
 

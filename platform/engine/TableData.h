@@ -57,14 +57,11 @@ public:
     std::vector<Record> liveRecords() const;
     void markWritten(qint64 version);
 
-    // A snapshot to return to when a statement fails half way.
-    struct Snapshot {
-        std::vector<Record> records;
-        std::vector<char> live;
-        bool modified;
-    };
-    Snapshot snapshot() const { return {records_, live_, modified_}; }
-    void restore(Snapshot snapshot);
+    // Changes between begin and rollback are undone record by record, so a
+    // statement that fails half way leaves the data as it found it.
+    void beginChanges();
+    void endChanges();
+    void rollbackChanges();
 
     std::shared_ptr<const HashIndex> index(int column) const;
 
@@ -77,6 +74,15 @@ private:
     std::vector<char> live_;
     qint64 version_ = 0;
     bool modified_ = false;
+    struct Undo {
+        qint64 row;
+        Record before;    // empty for an appended record
+        char liveBefore;  // 0 for an appended record
+        bool appended;
+    };
+    std::vector<Undo> undo_;
+    bool logging_ = false;
+    bool modifiedBefore_ = false;
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
 };
 

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "engine/VirtualTable.h"
 #include "rtl/Exceptions.h"
@@ -435,10 +436,33 @@ private:
                 return {QStringLiteral("qg_plus(%1, %2)").arg(l.sql, r.sql), ftUnknown, 0};
             }
         }
+        if (op == QLatin1String("+") || op == QLatin1String("-")) {
+            if (const auto dated = dateArithmetic(op, l, r)) return *dated;
+        }
         if (op == QLatin1String("/"))
             return {QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(l.sql, r.sql), ftFloat, 0};
         return {QStringLiteral("(%1 %2 %3)").arg(l.sql, op, r.sql), arithmeticType(l.type, r.type),
                 0};
+    }
+
+    // A date plus or minus a number of days is a date; the difference of
+    // two dates is the number of days between them.
+    static std::optional<Out> dateArithmetic(const QString& op, const Out& l, const Out& r) {
+        const bool lDate = l.type == ftDate || l.type == ftDateTime;
+        const bool rDate = r.type == ftDate || r.type == ftDateTime;
+        if (lDate && rDate && op == QLatin1String("-"))
+            return Out{QStringLiteral("(julianday(%1) - julianday(%2))").arg(l.sql, r.sql), ftFloat,
+                       0};
+        const Out* date = lDate ? &l : (rDate && op == QLatin1String("+")) ? &r : nullptr;
+        if (date == nullptr) return std::nullopt;
+        const Out& days = date == &l ? r : l;
+        if (!IsNumber(days.type) && days.type != ftUnknown) return std::nullopt;
+        const QString format =
+            date->type == ftDate ? QStringLiteral("%Y-%m-%d") : QStringLiteral("%Y-%m-%d %H:%M:%f");
+        return Out{QStringLiteral("strftime('%1', %2, (%3%4) || ' days')")
+                       .arg(format, date->sql,
+                            op == QLatin1String("-") ? QStringLiteral("-") : QString(), days.sql),
+                   date->type, 0};
     }
 
     static TFieldType arithmeticType(TFieldType a, TFieldType b) {
@@ -516,7 +540,7 @@ private:
                 continue;
             }
             // In JoinKind order.
-            static const char* const kJoins[] = {", ",          " JOIN ",      " LEFT JOIN ",
+            static const char* const kJoins[] = {", ",           " JOIN ",      " LEFT JOIN ",
                                                  " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
             sql += QLatin1String(kJoins[static_cast<int>(item.join)]) + table;
             if (item.on) sql += QStringLiteral(" ON ") + expr(scope, *item.on).sql;
@@ -531,6 +555,8 @@ private:
 
         QStringList items;
         std::vector<ResultField> out;
+        // The field behind each result column, where it is a plain field.
+        std::vector<std::pair<const TableRef*, int>> sources;
         for (auto& item : s.items) {
             Expr& e = *item.expr;
             if (e.kind == ExprKind::Star) {
@@ -541,7 +567,8 @@ private:
                     for (const auto& c : t.columns) {
                         items << QuoteIdentifier(t.ref->alias) + u'.' + QuoteIdentifier(c.name) +
                                      QStringLiteral(" AS ") + QuoteIdentifier(c.name);
-                        out.push_back({c.name, c.type, c.size});
+                        out.push_back({c.name, c.type, c.size, -1});
+                        sources.emplace_back(t.ref, static_cast<int>(&c - t.columns.data()));
                     }
                 }
                 if (!matched)
@@ -559,7 +586,11 @@ private:
                     name = text_.mid(e.pos, e.end - e.pos).trimmed();
             }
             items << o.sql + QStringLiteral(" AS ") + QuoteIdentifier(name);
-            out.push_back({name, o.type, o.size});
+            out.push_back(
+                {name, o.type, o.size, e.kind == ExprKind::Parameter ? e.paramIndex : -1});
+            sources.emplace_back(
+                e.kind == ExprKind::Column || e.kind == ExprKind::Quoted ? e.table : nullptr,
+                e.column);
         }
         for (const auto& f : out) scope.outputNames.push_back(f.name);
 
@@ -591,8 +622,19 @@ private:
                         Fail(QStringLiteral("ORDER BY position %1 is out of range").arg(n),
                              o.expr->pos);
                 }
-                terms << orderTerm(scope, *o.expr) +
-                             (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+                // A compound statement sorts by its result columns only, so a
+                // field of the first part stands for its place.
+                QString term;
+                if (s.unionNext &&
+                    (o.expr->kind == ExprKind::Column || o.expr->kind == ExprKind::Quoted)) {
+                    if (const auto f = find(scope, *o.expr)) {
+                        for (size_t k = 0; k < sources.size() && term.isEmpty(); ++k)
+                            if (sources[k].first == f->table->ref && sources[k].second == f->column)
+                                term = QString::number(k + 1);
+                    }
+                }
+                if (term.isEmpty()) term = orderTerm(scope, *o.expr);
+                terms << term + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             }
             sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
         }

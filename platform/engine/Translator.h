@@ -20,6 +20,7 @@ struct ResultField {
     QString name;
     TFieldType type = ftUnknown;
     int size = 0;
+    int param = -1;  // the parameter place whose value the column shows, if any
 };
 
 struct Translation {

@@ -16,7 +16,8 @@ QString DateTimeToSql(const QDateTime& dateTime) {
 }
 
 QDate DateFromSql(const QString& text) {
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (text.size() != 10) return {};
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
 QTime TimeFromSql(const QString& text) {
@@ -27,9 +28,10 @@ QTime TimeFromSql(const QString& text) {
 }
 
 QDateTime DateTimeFromSql(const QString& text) {
-    const QDate date = DateFromSql(text);
+    const QDate date = DateFromSql(text.left(10));
     if (!date.isValid()) return {};
-    if (text.size() <= 10) return QDateTime(date, QTime(0, 0));
+    if (text.size() == 10) return QDateTime(date, QTime(0, 0));
+    if (text[10] != u' ') return {};
     const QTime time = TimeFromSql(text.mid(11));
     if (!time.isValid()) return {};
     return QDateTime(date, time);

@@ -101,3 +101,28 @@ TEST(Parser, RejectsBrokenTextSayingWhatAndWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Parser, OddlyDeepTextFailsInsteadOfExhaustingTheStack) {
+    const QString open(100000, u'(');
+    const auto fails = [](const QString& text, const char* expected) {
+        try {
+            ParseStatement(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDBEngineError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(expected))) << e.what();
+        }
+    };
+    fails(QStringLiteral("SELECT * FROM t WHERE ") + open, "less deeply nested parentheses");
+    QString chain = QStringLiteral("SELECT * FROM t WHERE a = 1");
+    for (int i = 0; i < 5000; ++i) chain += QStringLiteral(" AND a = 1");
+    fails(chain, "a shorter chain of operators");
+    QString nots = QStringLiteral("SELECT * FROM t WHERE ");
+    for (int i = 0; i < 100000; ++i) nots += QStringLiteral("NOT ");
+    fails(nots + QStringLiteral("a"), "less deeply nested parentheses");
+    fails(QStringLiteral("SELECT ") + QString(100000, u'-') + QStringLiteral("1 FROM t"),
+          "less deeply nested parentheses");
+}
+
+}  // namespace

@@ -125,6 +125,11 @@ const SelectCase kSelects[] = {
      {},
      {"300", "200", "180", "150", "120"},
      true},
+    {"a compound statement sorted by a field of its first part",
+     R"~(SELECT i.OrderNo, i.Qty FROM "items.db" i WHERE i.Qty > 3 UNION SELECT o.OrderNo, o.No FROM "orders.db" o WHERE o.No = 7 ORDER BY i.Qty DESC)~",
+     {},
+     {"180|7", "120|5", "300|4"},
+     true},
     {"UNION ALL keeps duplicates",
      R"~(SELECT i.OrderNo FROM "items.db" i WHERE i.Qty < 3 UNION ALL SELECT i.OrderNo FROM "items.db" i WHERE i.Qty < 3)~",
      {},
@@ -158,6 +163,14 @@ const SelectCase kSelects[] = {
      R"~(SELECT :x FROM "items.db" i WHERE i.Qty = 1)~",
      {{I(42), ftInteger}},
      {"42"}},
+    {"a parameter after * in the select list",
+     R"~(SELECT *, :x FROM "items.db" i WHERE i.Qty = 1)~",
+     {{S("z"), ftString}},
+     {"200|1|z"}},
+    {"days added to and taken from dates, and days between dates",
+     R"~(SELECT o.SaleDate + 10, o.SaleDate - 15, o.SaleDate - CAST("01.01.2024" AS DATE) FROM "orders.db" o WHERE o.No = 100)~",
+     {},
+     {"2024-01-25|2023-12-31|14"}},
 };
 
 void PrintTo(const SelectCase& c, std::ostream* os) {
