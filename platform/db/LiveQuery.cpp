@@ -29,7 +29,9 @@ std::optional<std::vector<int>> ColumnMap(const engine::Select& select,
         const engine::Expr& e = *item.expr;
         if (e.kind == engine::ExprKind::Star) {
             for (size_t i = 0; i < columns.size(); ++i) map.push_back(static_cast<int>(i));
-        } else if (e.kind == engine::ExprKind::Column) {
+        } else if (e.kind == engine::ExprKind::Column || e.kind == engine::ExprKind::Quoted) {
+            // A double-quoted text in a select list names a column when
+            // the table has one of that name.
             const int c = find(e.text);
             if (c < 0) return std::nullopt;
             map.push_back(c);

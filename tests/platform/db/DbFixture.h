@@ -7,11 +7,17 @@
 
 #include <QStringList>
 #include <memory>
+#include <ostream>
 
 #include "db/DataSet.h"
 #include "db/MemoryAliases.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace dbtest {
 
