@@ -121,6 +121,8 @@ void TDatabase::Close() {
     if (!Connected()) return;
     const auto dataSets = dataSets_;
     for (TDataSet* ds : dataSets) ds->DatabaseClosing();
+    // The last dataset to go may have closed it already.
+    if (!Connected()) return;
     // Closing never writes half a transaction: what was not committed is
     // dropped.
     if (catalog_->inTransaction()) catalog_->rollback();
