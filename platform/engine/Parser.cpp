@@ -129,6 +129,10 @@ private:
                 .arg(t.pos + 1));
     }
 
+    [[noreturn]] static void failAt(const QString& message, int pos) {
+        throw EDBEngineError(QStringLiteral("%1 at position %2").arg(message).arg(pos + 1));
+    }
+
     bool isWord(const char* word, size_t ahead = 0) const {
         const Token& t = peek(ahead);
         return t.kind == TokenKind::Identifier &&
@@ -251,7 +255,7 @@ private:
         return e;
     }
 
-    void typeSpec(TFieldType& type, int& size, int& scale) {
+    void declaredType(TFieldType& type, int& size, int& scale) {
         const Token& t = peek();
         type = t.kind == TokenKind::Identifier ? FieldTypeOfName(t.text) : ftUnknown;
         if (type == ftUnknown) fail(QStringLiteral("a type name"));
@@ -298,16 +302,26 @@ private:
                 expectSymbol(")");
                 continue;
             }
-            ColumnSpec col;
+            ColumnDecl col;
             const Token& t = peek();
             if (t.kind != TokenKind::Quoted && !isName()) fail(QStringLiteral("a column name"));
             col.name = t.text;
             col.pos = t.pos;
             next();
-            typeSpec(col.type, col.size, col.scale);
+            declaredType(col.type, col.size, col.scale);
             st.columns.push_back(col);
         } while (acceptSymbol(","));
         expectSymbol(")");
+        QSet<QString> names;
+        for (const auto& c : st.columns) {
+            if (names.contains(c.name.toLower()))
+                failAt(QStringLiteral("Duplicate field name %1").arg(c.name), c.pos);
+            names.insert(c.name.toLower());
+        }
+        for (const auto& key : st.primaryKey)
+            if (!names.contains(key.toLower()))
+                failAt(QStringLiteral("The key names the unknown field %1").arg(key),
+                       st.targets[0]->pos);
     }
 
     // ---- queries --------------------------------------------------------
@@ -680,7 +694,7 @@ private:
             e->args.push_back(expr());
             expectWord("AS");
             int scale = 0;
-            typeSpec(e->castType, e->castSize, scale);
+            declaredType(e->castType, e->castSize, scale);
         } else if (name == QLatin1String("EXTRACT")) {
             e = make(ExprKind::Extract, t.pos);
             static const QSet<QString> kParts = {
@@ -730,12 +744,12 @@ private:
     ExprPtr trim(int pos) {
         auto e = make(ExprKind::Trim, pos);
         e->text = QStringLiteral("BOTH");
-        bool spec = false;
+        bool sided = false;
         if (isWord("LEADING") || isWord("TRAILING") || isWord("BOTH")) {
             e->text = next().text.toUpper();
-            spec = true;
+            sided = true;
         }
-        if (spec && acceptWord("FROM")) {
+        if (sided && acceptWord("FROM")) {
             e->args.push_back(expr());
             return e;
         }
@@ -745,7 +759,7 @@ private:
             e->args.push_back(expr());
             e->args.push_back(std::move(first));
         } else {
-            if (spec) fail(QStringLiteral("FROM"));
+            if (sided) fail(QStringLiteral("FROM"));
             e->args.push_back(std::move(first));
         }
         return e;

@@ -86,6 +86,8 @@ const BadCase kRejected[] = {
     {R"~(SELECT CAST(a AS WHATEVER) FROM t)~", "expected a type name"},
     {R"~(SELECT 12abc FROM t)~", "invalid number at position 8"},
     {"", "found end of statement at position 1"},
+    {R"~(CREATE TABLE "x.db" (A INTEGER, a CHAR(2)))~", "Duplicate field name a at position 33"},
+    {R"~(CREATE TABLE "x.db" (A INTEGER, PRIMARY KEY (B)))~", "The key names the unknown field B"},
 };
 
 TEST(Parser, RejectsBrokenTextSayingWhatAndWhere) {
