@@ -63,8 +63,9 @@ std::shared_ptr<engine::TableSource> TransactionCatalog::openTable(const QString
 }
 
 void TransactionCatalog::createTable(const QString& name,
-                                     const std::vector<engine::ColumnDef>& columns) {
-    inner_->createTable(name, columns);
+                                     const std::vector<engine::ColumnDef>& columns,
+                                     const std::vector<QString>& primaryKey) {
+    inner_->createTable(name, columns, primaryKey);
 }
 
 void TransactionCatalog::dropTable(const QString& name) {

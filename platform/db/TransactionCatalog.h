@@ -17,7 +17,8 @@ public:
     ~TransactionCatalog() override;
 
     std::shared_ptr<engine::TableSource> openTable(const QString& name) override;
-    void createTable(const QString& name, const std::vector<engine::ColumnDef>& columns) override;
+    void createTable(const QString& name, const std::vector<engine::ColumnDef>& columns,
+                     const std::vector<QString>& primaryKey) override;
     void dropTable(const QString& name) override;
 
     bool inTransaction() const { return active_; }
