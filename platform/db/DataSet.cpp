@@ -23,7 +23,7 @@ void TDataSet::Open() {
     try {
         createFields();
         state_ = dsBrowse;
-        buildFilterExpression();
+        buildFilterExpression(filtered_);
         rebuildView(std::nullopt);
     } catch (...) {
         store_.reset();
@@ -134,10 +134,16 @@ void TDataSet::rebuildView(std::optional<qint64> keepStoreIndex) {
     bof_ = eof_ = false;
 }
 
-void TDataSet::buildFilterExpression() {
+void TDataSet::buildFilterExpression(bool strict) {
     filterExpr_.reset();
-    if (Active() && !rtl::Trim(filter_).isEmpty())
+    if (!Active() || rtl::Trim(filter_).isEmpty()) return;
+    // A filter that is not switched on may name a field of another result;
+    // it is checked when it is switched on.
+    try {
         filterExpr_ = db::FilterExpression::Parse(filter_, *this);
+    } catch (const EDatabaseError&) {
+        if (strict) throw;
+    }
 }
 
 void TDataSet::ReloadRecords() {
@@ -155,7 +161,7 @@ void TDataSet::ReloadRecords() {
     store_ = std::move(fresh);
     if (!same) {
         createFields();
-        buildFilterExpression();
+        buildFilterExpression(filtered_);
     }
     rebuildView(keep);
     Notify(db::DataEvent::DataSetChanged);
@@ -410,10 +416,10 @@ void TDataSet::SetFilter(const QString& filter) {
     const QString before = filter_;
     filter_ = filter;
     try {
-        buildFilterExpression();
+        buildFilterExpression(filtered_);
     } catch (...) {
         filter_ = before;
-        buildFilterExpression();
+        buildFilterExpression(false);
         throw;
     }
     if (filtered_) Refresh();
@@ -421,6 +427,10 @@ void TDataSet::SetFilter(const QString& filter) {
 
 void TDataSet::SetFiltered(bool filtered) {
     if (filtered == filtered_) return;
+    if (Active()) {
+        checkBrowseMode();
+        if (filtered) buildFilterExpression(true);
+    }
     filtered_ = filtered;
     if (Active()) Refresh();
 }

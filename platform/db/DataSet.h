@@ -180,7 +180,8 @@ private:
     void rebuildView(std::optional<qint64> keepStoreIndex);
     bool accepts(const engine::Record& record) const;
     bool viewFiltering() const;
-    void buildFilterExpression();
+    // Strict: a Filter text that does not fit the fields raises.
+    void buildFilterExpression(bool strict);
     void checkBrowseMode();
     void setState(TDataSetState state);
     void moveTo(qint64 position);

@@ -108,7 +108,7 @@ std::unique_ptr<db::RecordStore> TQuery::OpenStore() {
         auto outcome = statement_->run();
         rowsAffected_ = outcome.changed;
         if (!outcome.result) throw ENoResultSet();
-        return db::MakeQueryStore(sql_.Text(), requestLive_, Database()->Catalog(),
+        return db::MakeQueryStore(sql_.Text(), requestLive_, AcquireDatabase().Catalog(),
                                   std::move(*outcome.result));
     } catch (...) {
         if (!Active()) {

@@ -1,6 +1,9 @@
 // The read-only result store and the table store.
 #include "db/RecordStore.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "db/DbErrors.h"
 
 namespace db {
@@ -58,25 +61,26 @@ public:
     }
     bool canModify() const override { return !readOnly_; }
 
+    // Each change is made in place and undone when the write fails, so a
+    // big table is not copied for every edit.
     void update(qint64 index, const engine::Record& record) override {
         check();
-        auto changed = records_;
-        changed.at(static_cast<size_t>(index)) = record;
-        commit(std::move(changed));
+        auto& slot = records_.at(static_cast<size_t>(index));
+        engine::Record before = std::exchange(slot, record);
+        write([&] { slot = std::move(before); });
     }
     qint64 insert(qint64 index, const engine::Record& record) override {
         check();
-        auto changed = records_;
         index = std::clamp<qint64>(index, 0, count());
-        changed.insert(changed.begin() + index, record);
-        commit(std::move(changed));
+        records_.insert(records_.begin() + index, record);
+        write([&] { records_.erase(records_.begin() + index); });
         return index;
     }
     void remove(qint64 index) override {
         check();
-        auto changed = records_;
-        changed.erase(changed.begin() + index);
-        commit(std::move(changed));
+        engine::Record before = records_.at(static_cast<size_t>(index));
+        records_.erase(records_.begin() + index);
+        write([&] { records_.insert(records_.begin() + index, std::move(before)); });
     }
 
 private:
@@ -84,9 +88,14 @@ private:
         if (readOnly_) DatabaseError(msg::kReadOnly);
         CheckUnchanged(*table_, version_);
     }
-    void commit(std::vector<engine::Record> changed) {
-        table_->writeRecords(changed);
-        records_ = std::move(changed);
+    template <class Undo>
+    void write(Undo undo) {
+        try {
+            table_->writeRecords(records_);
+        } catch (...) {
+            undo();
+            throw;
+        }
         version_ = table_->version();
     }
 

@@ -185,6 +185,28 @@ TEST_F(DataSetTest, AFailedWriteKeepsTheEditAndTheTable) {
     EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[0].section(u'|', 0, 0), QStringLiteral("50"));
 }
 
+TEST_F(DataSetTest, AFailedInsertOrDeleteLeavesTheRecordsAsTheyWere) {
+    orders.Open();
+    const QStringList table = TableRows(QStringLiteral("orders.db"));
+    const QStringList shown = Column(orders, QStringLiteral("No"));
+    for (const bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "insert" : "delete");
+        orders.SetRecNo(3);
+        demo->table(QStringLiteral("orders.db"))->failNextWrite();
+        if (insert) {
+            orders.Insert();
+            orders.FieldByName(QStringLiteral("No")).SetAsInteger(60);
+            EXPECT_THROW(orders.Post(), EDBEngineError);
+            orders.Cancel();
+        } else {
+            EXPECT_THROW(orders.Delete(), EDBEngineError);
+        }
+        EXPECT_EQ(Column(orders, QStringLiteral("No")), shown);
+        EXPECT_EQ(TableRows(QStringLiteral("orders.db")), table);
+        EXPECT_EQ(orders.RecNo(), 3);
+    }
+}
+
 TEST_F(DataSetTest, AChangeMadeElsewhereIsNotOverwritten) {
     orders.Open();
     TQuery q;

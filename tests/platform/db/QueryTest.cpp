@@ -138,7 +138,8 @@ TEST_F(QueryTest, APrepareErrorCanBeRaisedAgainWithANewMessage) {
         EXPECT_STREQ(e.what(), replaced.toUtf8().constData());
     }
     EXPECT_FALSE(q.Prepared());
-    EXPECT_EQ(q.Database(), nullptr);  // the failed prepare holds no connection
+    // the failed prepare holds no connection
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("DEMO"))->RefCount(), 0);
 
     setSql(R"(SELECT * FROM "missing.db")");
     EXPECT_THROW(q.Prepare(), EDBEngineError);
@@ -163,16 +164,18 @@ TEST_F(QueryTest, AStatementWithoutRecordsRunsWhenOpened) {
 
 TEST_F(QueryTest, ItHoldsItsDatabaseWhilePreparedOrOpen) {
     setSql(R"(SELECT * FROM "orders.db")");
-    EXPECT_EQ(q.Database(), nullptr);
     q.Prepare();
-    TDatabase* db = q.Database();
+    TDatabase* db = Session().FindDatabase(QStringLiteral("DEMO"));
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->RefCount(), 1);
+    EXPECT_EQ(q.Database(), nullptr);  // a closed query uses none
     q.Open();
-    q.Close();
     EXPECT_EQ(q.Database(), db);
+    q.Close();
+    EXPECT_EQ(db->RefCount(), 1);
+    Session().DropConnections();  // held by the prepared query: it stays
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("DEMO")), db);
     q.UnPrepare();
-    EXPECT_EQ(q.Database(), nullptr);
     EXPECT_EQ(db->RefCount(), 0);
 
     q.Open();
