@@ -1,12 +1,13 @@
 // Live results, until the engine offers them itself: the statement's shape
-// is read from its syntax tree, every result record is paired with the
-// table record it shows (by the values of the selected columns, the first
-// unpaired match in table order), and a change rewrites the table through
-// its source, as the engine does when a statement ends.
+// is read from its syntax tree; at the first change every result record is
+// paired with the table record it shows (by the values of the selected
+// columns, the first unpaired match in table order), and a change rewrites
+// the table through its source, as the engine does when a statement ends.
 #include "db/LiveQuery.h"
 
 #include <QHash>
 #include <deque>
+#include <optional>
 
 #include "db/DbErrors.h"
 #include "engine/Parser.h"
@@ -61,22 +62,25 @@ QString KeyPart(const engine::Value& v) {
     return std::visit(Visitor{}, v);
 }
 
+// Opening costs nothing beyond the result: the records are copied and
+// paired with the table's only when the first change comes.
 class LiveStore : public RecordStore {
 public:
     LiveStore(std::shared_ptr<engine::TableSource> table, std::vector<int> map,
-              std::vector<engine::ColumnDef> columns, std::vector<engine::Record> records,
-              std::vector<qint64> rows)
+              engine::Result result)
         : table_(std::move(table)),
           map_(std::move(map)),
-          columns_(std::move(columns)),
-          records_(std::move(records)),
-          rows_(std::move(rows)),
-          version_(table_->version()) {}
+          result_(std::move(result)),
+          version_(table_->version()) {
+        for (const auto& f : result_.fields()) columns_.push_back({f.name, f.type, f.size});
+    }
 
     const std::vector<engine::ColumnDef>& columns() const override { return columns_; }
-    qint64 count() const override { return static_cast<qint64>(records_.size()); }
+    qint64 count() const override {
+        return copy_ ? static_cast<qint64>(copy_->size()) : result_.recordCount();
+    }
     const engine::Record& record(qint64 index) const override {
-        return records_.at(static_cast<size_t>(index));
+        return copy_ ? copy_->at(static_cast<size_t>(index)) : result_.record(index);
     }
     bool canModify() const override { return true; }
 
@@ -84,9 +88,8 @@ public:
         auto source = sourceRecords();
         auto& target = source.at(static_cast<size_t>(rows_.at(static_cast<size_t>(index))));
         for (size_t c = 0; c < map_.size(); ++c) target[static_cast<size_t>(map_[c])] = record[c];
-        table_->writeRecords(source);
-        version_ = table_->version();
-        records_[static_cast<size_t>(index)] = record;
+        write(source);
+        (*copy_)[static_cast<size_t>(index)] = record;
     }
 
     qint64 insert(qint64 index, const engine::Record& record) override {
@@ -94,10 +97,9 @@ public:
         engine::Record added(table_->columns().size());
         for (size_t c = 0; c < map_.size(); ++c) added[static_cast<size_t>(map_[c])] = record[c];
         source.push_back(std::move(added));
-        table_->writeRecords(source);
-        version_ = table_->version();
+        write(source);
         index = std::clamp<qint64>(index, 0, count());
-        records_.insert(records_.begin() + index, record);
+        copy_->insert(copy_->begin() + index, record);
         rows_.insert(rows_.begin() + index, static_cast<qint64>(source.size()) - 1);
         return index;
     }
@@ -106,29 +108,63 @@ public:
         auto source = sourceRecords();
         const qint64 row = rows_.at(static_cast<size_t>(index));
         source.erase(source.begin() + row);
-        table_->writeRecords(source);
-        version_ = table_->version();
-        records_.erase(records_.begin() + index);
+        write(source);
+        copy_->erase(copy_->begin() + index);
         rows_.erase(rows_.begin() + index);
         for (auto& r : rows_)
             if (r > row) --r;
     }
 
 private:
-    std::vector<engine::Record> sourceRecords() const {
+    // The table's records, checked unchanged since the open, with every
+    // result record paired to the table record it shows.
+    std::vector<engine::Record> sourceRecords() {
         CheckUnchanged(*table_, version_);
         std::vector<engine::Record> all;
         const qint64 n = table_->recordCount();
         all.reserve(static_cast<size_t>(n) + 1);
         for (qint64 i = 0; i < n; ++i) all.push_back(table_->record(i));
+        if (!copy_) pair(all);
         return all;
+    }
+
+    void pair(const std::vector<engine::Record>& all) {
+        auto keyOf = [&](const engine::Record& r, bool fromTable) {
+            QString key;
+            for (size_t c = 0; c < map_.size(); ++c)
+                key += KeyPart(r[fromTable ? static_cast<size_t>(map_[c]) : c]) + QChar(0x1f);
+            return key;
+        };
+        QHash<QString, std::deque<qint64>> byKey;
+        for (size_t i = 0; i < all.size(); ++i)
+            byKey[keyOf(all[i], true)].push_back(static_cast<qint64>(i));
+        std::vector<qint64> rows;
+        rows.reserve(static_cast<size_t>(result_.recordCount()));
+        for (qint64 i = 0; i < result_.recordCount(); ++i) {
+            auto it = byKey.find(keyOf(result_.record(i), false));
+            // A value the result shows otherwise than the table holds it.
+            if (it == byKey.end() || it->empty()) DatabaseError(msg::kReadOnly);
+            rows.push_back(it->front());
+            it->pop_front();
+        }
+        std::vector<engine::Record> copy;
+        copy.reserve(static_cast<size_t>(result_.recordCount()));
+        for (qint64 i = 0; i < result_.recordCount(); ++i) copy.push_back(result_.record(i));
+        rows_ = std::move(rows);
+        copy_ = std::move(copy);
+    }
+
+    void write(const std::vector<engine::Record>& source) {
+        table_->writeRecords(source);
+        version_ = table_->version();
     }
 
     std::shared_ptr<engine::TableSource> table_;
     std::vector<int> map_;
+    engine::Result result_;
     std::vector<engine::ColumnDef> columns_;
-    std::vector<engine::Record> records_;
-    std::vector<qint64> rows_;  // the table record each result record shows
+    std::optional<std::vector<engine::Record>> copy_;  // the records, once changed
+    std::vector<qint64> rows_;                         // the table record each result record shows
     qint64 version_;
 };
 
@@ -143,35 +179,9 @@ std::unique_ptr<RecordStore> MakeQueryStore(const QString& sqlText, bool request
         !select->groupBy.empty() || select->having || select->unionNext || select->from.size() != 1)
         return MakeResultStore(std::move(result));
     auto table = catalog.openTable(select->from[0].table->name);
-    const auto tableColumns = table->columns();
-    const auto map = ColumnMap(*select, tableColumns);
+    const auto map = ColumnMap(*select, table->columns());
     if (!map || map->size() != result.fields().size()) return MakeResultStore(std::move(result));
-
-    // Pair result records with table records by the selected values.
-    QHash<QString, std::deque<qint64>> byKey;
-    auto keyOf = [&](const engine::Record& r, bool fromTable) {
-        QString key;
-        for (size_t c = 0; c < map->size(); ++c)
-            key += KeyPart(r[fromTable ? static_cast<size_t>((*map)[c]) : c]) + QChar(0x1f);
-        return key;
-    };
-    const qint64 n = table->recordCount();
-    for (qint64 i = 0; i < n; ++i) byKey[keyOf(table->record(i), true)].push_back(i);
-
-    std::vector<engine::Record> records;
-    std::vector<qint64> rows;
-    records.reserve(static_cast<size_t>(result.recordCount()));
-    for (qint64 i = 0; i < result.recordCount(); ++i) {
-        auto it = byKey.find(keyOf(result.record(i), false));
-        if (it == byKey.end() || it->empty()) return MakeResultStore(std::move(result));
-        rows.push_back(it->front());
-        it->pop_front();
-        records.push_back(result.record(i));
-    }
-    std::vector<engine::ColumnDef> columns;
-    for (const auto& f : result.fields()) columns.push_back({f.name, f.type, f.size});
-    return std::make_unique<LiveStore>(std::move(table), *map, std::move(columns),
-                                       std::move(records), std::move(rows));
+    return std::make_unique<LiveStore>(std::move(table), *map, std::move(result));
 }
 
 }  // namespace db

@@ -264,6 +264,34 @@ TEST_F(DataSetTest, LiveQueryEditsReachTheTableAndOthersAreReadOnly) {
     EXPECT_FALSE(q.CanModify());
 }
 
+TEST_F(DataSetTest, LiveRecordsThatLookAlikeArePairedOneToOne) {
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SetRequestLive(true);
+    q.SQL().Add(QStringLiteral(R"(SELECT "Кол", "Дата" FROM "orders.db" WHERE "Кол" = 10)"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);  // records 1 and 5 show the same values
+    for (int i = 0; i < 2; ++i) {
+        q.SetRecNo(i + 1);
+        q.Edit();
+        q.FieldByName(U("Кол")).SetAsInteger(11 + i);
+        q.Post();
+    }
+    QStringList kol;
+    for (const QString& row : TableRows(QStringLiteral("orders.db")))
+        kol << row.section(u'|', 4, 4);
+    EXPECT_EQ(kol, QStringList({"11", "5", "15", "", "12"}));
+
+    TQuery other;
+    other.SetDatabaseName(QStringLiteral("DEMO"));
+    other.SQL().Add(QStringLiteral(R"(UPDATE "orders.db" SET "Кол" = 0 WHERE No = 2)"));
+    other.ExecSQL();
+    q.Edit();
+    q.FieldByName(U("Кол")).SetAsInteger(13);
+    EXPECT_THROW(q.Post(), EDatabaseError);  // the other change is not overwritten
+    EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[1].section(u'|', 4, 4), QStringLiteral("0"));
+}
+
 // Records what a data source tells.
 struct Recorder {
     explicit Recorder(TDataSource& source) {
