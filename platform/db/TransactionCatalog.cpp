@@ -9,8 +9,8 @@ namespace db {
 
 class TransactionCatalog::Table : public engine::TableSource {
 public:
-    Table(std::shared_ptr<engine::TableSource> inner, const bool& active)
-        : inner_(std::move(inner)), active_(active) {}
+    Table(std::shared_ptr<engine::TableSource> inner, std::shared_ptr<const bool> active)
+        : inner_(std::move(inner)), active_(std::move(active)) {}
 
     std::vector<engine::ColumnDef> columns() const override { return inner_->columns(); }
     qint64 recordCount() const override {
@@ -23,7 +23,7 @@ public:
     // and dropping records each read as a change.
     qint64 version() const override { return inner_->version() * 1024 + own_; }
     void writeRecords(const std::vector<engine::Record>& records) override {
-        if (active_) {
+        if (*active_) {
             held_ = records;
             ++own_;
         } else {
@@ -45,7 +45,7 @@ public:
 
 private:
     std::shared_ptr<engine::TableSource> inner_;
-    const bool& active_;
+    std::shared_ptr<const bool> active_;
     std::optional<std::vector<engine::Record>> held_;
     qint64 own_ = 0;
 };
@@ -73,22 +73,22 @@ void TransactionCatalog::dropTable(const QString& name) {
 }
 
 void TransactionCatalog::start() {
-    if (active_) DatabaseError(msg::kInTransaction);
-    active_ = true;
+    if (*active_) DatabaseError(msg::kInTransaction);
+    *active_ = true;
 }
 
 void TransactionCatalog::commit() {
-    if (!active_) DatabaseError(msg::kNoTransaction);
+    if (!*active_) DatabaseError(msg::kNoTransaction);
     // Writes go to the tables from here on, so a table that fails can be
     // committed again.
     for (auto& table : tables_) table->commit();
-    active_ = false;
+    *active_ = false;
 }
 
 void TransactionCatalog::rollback() {
-    if (!active_) DatabaseError(msg::kNoTransaction);
+    if (!*active_) DatabaseError(msg::kNoTransaction);
     for (auto& table : tables_) table->drop();
-    active_ = false;
+    *active_ = false;
 }
 
 }  // namespace db

@@ -21,7 +21,7 @@ public:
                      const std::vector<QString>& primaryKey) override;
     void dropTable(const QString& name) override;
 
-    bool inTransaction() const { return active_; }
+    bool inTransaction() const { return *active_; }
     // Raise EDatabaseError when a transaction runs / does not run.
     void start();
     // A table whose write fails keeps its held records, and the
@@ -33,7 +33,8 @@ private:
     class Table;
     std::shared_ptr<engine::TableCatalog> inner_;
     QHash<const engine::TableSource*, std::shared_ptr<Table>> tables_;
-    bool active_ = false;
+    // Shared with the tables, which may outlive the catalogue in a result.
+    std::shared_ptr<bool> active_ = std::make_shared<bool>(false);
 };
 
 }  // namespace db

@@ -186,6 +186,18 @@ TEST_F(QueryTest, ItHoldsItsDatabaseWhilePreparedOrOpen) {
     EXPECT_EQ(q.RecordCount(), 1);
 }
 
+TEST_F(QueryTest, AnotherDatabaseNameUnpreparesIt) {
+    setSql(R"(SELECT * FROM "items.db")");
+    q.Prepare();
+    q.SetDatabaseName(QStringLiteral("SRV"));
+    EXPECT_FALSE(q.Prepared());
+    Session().DropConnections();  // the old database is free to go
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("DEMO")), nullptr);
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
 TEST_F(QueryTest, NoDatabaseNameNeedsTheStandardDriver) {
     q.SetDatabaseName(QString());
     setSql(R"(SELECT * FROM "/data/orders.db")");
