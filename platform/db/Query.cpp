@@ -43,9 +43,13 @@ void TQuery::SetRequestLive(bool live) {
     requestLive_ = live;
 }
 
-void TQuery::sqlChanged() {
+void TQuery::TextChanged() {
     Close();
     UnPrepare();
+}
+
+void TQuery::sqlChanged() {
+    TextChanged();
     // The names are known before a prepare, so values can be given first;
     // text that does not parse yet has none until it does.
     TParams fresh;
@@ -57,11 +61,20 @@ void TQuery::sqlChanged() {
     std::swap(params_, fresh);
 }
 
+QString TQuery::StatementText(TDatabase&) {
+    return sql_.Text();
+}
+
+bool TQuery::HasText() const {
+    return !rtl::Trim(sql_.Text()).isEmpty();
+}
+
 void TQuery::prepareStatement() {
-    if (rtl::Trim(sql_.Text()).isEmpty()) db::DatabaseError(db::msg::kNoSQL);
+    if (!HasText()) db::DatabaseError(db::msg::kNoSQL);
     TDatabase& database = AcquireDatabase();
     try {
-        statement_ = database.Connection().prepare(sql_.Text());
+        preparedText_ = StatementText(database);
+        statement_ = database.Connection().prepare(preparedText_);
     } catch (...) {
         if (!Active()) ReleaseDatabase();
         throw;
@@ -108,7 +121,7 @@ std::unique_ptr<db::RecordStore> TQuery::OpenStore() {
         auto outcome = statement_->run();
         rowsAffected_ = outcome.changed;
         if (!outcome.result) throw ENoResultSet();
-        return db::MakeQueryStore(sql_.Text(), requestLive_, AcquireDatabase().Catalog(),
+        return db::MakeQueryStore(preparedText_, requestLive_, AcquireDatabase().Catalog(),
                                   std::move(*outcome.result));
     } catch (...) {
         if (!Active()) {

@@ -3,7 +3,9 @@
 // for the whole run.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,14 @@ public:
     // Frees the temporary databases that no one holds.
     void DropConnections();
 
+    // Turns QBE text (OEM bytes) into a statement of the local dialect over
+    // the catalogue's tables, raising EDBEngineError for text it cannot
+    // translate. The engine's QBE translator is installed here.
+    using TQbeTranslator =
+        std::function<QString(QByteArrayView oem, engine::TableCatalog& catalog)>;
+    const TQbeTranslator& QbeTranslator() const { return qbeTranslator_; }
+    void SetQbeTranslator(TQbeTranslator translator) { qbeTranslator_ = std::move(translator); }
+
     db::AliasProvider& Aliases() const { return *aliases_; }
     void SetAliasProvider(std::shared_ptr<db::AliasProvider> provider);
 
@@ -62,6 +72,7 @@ private:
     bool active_ = false;
     bool keepConnections_ = true;
     std::shared_ptr<db::AliasProvider> aliases_;
+    TQbeTranslator qbeTranslator_;
     std::vector<TDatabase*> databases_;
     std::vector<std::unique_ptr<TDatabase>> temporary_;
 };
