@@ -65,9 +65,13 @@ void TSession::GetTableNames(const QString& databaseName, const QString& pattern
 }
 
 TDatabase* TSession::FindDatabase(const QString& databaseName) const {
-    for (TDatabase* db : databases_)
-        if (rtl::AnsiSameText(db->DatabaseName(), databaseName)) return db;
-    return nullptr;
+    TDatabase* found = nullptr;
+    for (TDatabase* db : databases_) {
+        if (!rtl::AnsiSameText(db->DatabaseName(), databaseName)) continue;
+        if (db->Connected()) return db;
+        if (!found) found = db;
+    }
+    return found;
 }
 
 TDatabase* TSession::OpenDatabase(const QString& databaseName) {

@@ -40,7 +40,9 @@ public:
 
     int DatabaseCount() const { return static_cast<int>(databases_.size()); }
     TDatabase* Databases(int index) const { return databases_.at(static_cast<size_t>(index)); }
-    // The database registered under the name (without regard to case).
+    // The database registered under the name (without regard to case); of
+    // several, a connected one, so that a new connection to the same place
+    // can take its login.
     TDatabase* FindDatabase(const QString& databaseName) const;
     // The registered database, or a new temporary one, connected and held
     // once more; every call is paired with CloseDatabase.

@@ -122,6 +122,30 @@ TEST_F(DatabaseTest, LoginAsksWithTheUserNameAndKeepsNoPassword) {
     local.Open();
 }
 
+TEST_F(DatabaseTest, OfTwoDatabasesOfOneNameTheConnectedOneIsFound) {
+    TDatabase program;
+    program.SetDatabaseName(QStringLiteral("SRV"));
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("srv")), &program);
+    TDatabase* listing = nullptr;
+    {
+        TDatabase temp;  // as the table dialog's connection, asked for its login
+        temp.SetDatabaseName(QStringLiteral("SRV"));
+        temp.OnLogin = [](TDatabase& db, TStrings& login) {
+            login.SetValue(QStringLiteral("USER NAME"), QStringLiteral("anna"));
+            login.SetValue(QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+            db.Params().Assign(login);
+        };
+        temp.Open();
+        listing = Session().FindDatabase(QStringLiteral("SRV"));
+        EXPECT_EQ(listing, &temp);
+        program.SetLoginPrompt(false);
+        program.Params().Assign(listing->Params());  // the login carried over
+        program.Open();
+    }
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("SRV")), &program);
+    EXPECT_EQ(aliases->connectCount(QStringLiteral("SRV")), 2);
+}
+
 class TransactionTest : public DatabaseTest {
 protected:
     TransactionTest() {
