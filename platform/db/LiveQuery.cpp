@@ -6,8 +6,8 @@
 #include "db/LiveQuery.h"
 
 #include <QHash>
-#include <deque>
 #include <optional>
+#include <unordered_map>
 
 #include "db/DbErrors.h"
 #include "engine/Parser.h"
@@ -43,23 +43,23 @@ std::optional<std::vector<int>> ColumnMap(const engine::Select& select,
     return map;
 }
 
-QString KeyPart(const engine::Value& v) {
+size_t HashOf(const engine::Value& v) {
     struct Visitor {
-        QString operator()(std::monostate) const { return QStringLiteral("n"); }
-        QString operator()(bool b) const { return b ? QStringLiteral("b1") : QStringLiteral("b0"); }
-        QString operator()(qint64 n) const { return u'i' + QString::number(n); }
-        QString operator()(double d) const { return u'f' + QString::number(d, 'g', 17); }
-        QString operator()(const QString& s) const { return u's' + s; }
-        QString operator()(const QByteArray& b) const {
-            return u'x' + QString::fromLatin1(b.toHex());
+        size_t operator()(std::monostate) const { return 0x9e37; }
+        size_t operator()(bool b) const { return b ? 1 : 2; }
+        size_t operator()(qint64 n) const { return std::hash<qint64>{}(n); }
+        size_t operator()(double d) const { return std::hash<double>{}(d); }
+        size_t operator()(const QString& s) const { return qHash(s); }
+        size_t operator()(const QByteArray& b) const { return qHash(b); }
+        size_t operator()(const QDate& d) const { return std::hash<qint64>{}(d.toJulianDay()); }
+        size_t operator()(const QTime& t) const {
+            return std::hash<int>{}(t.msecsSinceStartOfDay());
         }
-        QString operator()(const QDate& d) const { return u'd' + d.toString(Qt::ISODate); }
-        QString operator()(const QTime& t) const { return u't' + t.toString(Qt::ISODateWithMs); }
-        QString operator()(const QDateTime& dt) const {
-            return u'D' + dt.toString(Qt::ISODateWithMs);
+        size_t operator()(const QDateTime& dt) const {
+            return std::hash<qint64>{}(dt.toMSecsSinceEpoch());
         }
     };
-    return std::visit(Visitor{}, v);
+    return std::visit(Visitor{}, v) + v.index() * 0x9e3779b9u;
 }
 
 // Opening costs nothing beyond the result: the records are copied and
@@ -128,28 +128,58 @@ private:
         return all;
     }
 
+    // Result records mostly stand in table order, so each is first looked
+    // for after the table record the previous one took; the others through
+    // a hash of the selected values. Each table record is taken once.
     void pair(const std::vector<engine::Record>& all) {
-        auto keyOf = [&](const engine::Record& r, bool fromTable) {
-            QString key;
+        auto same = [&](const engine::Record& table, const engine::Record& shown) {
             for (size_t c = 0; c < map_.size(); ++c)
-                key += KeyPart(r[fromTable ? static_cast<size_t>(map_[c]) : c]) + QChar(0x1f);
-            return key;
+                if (!(table[static_cast<size_t>(map_[c])] == shown[c])) return false;
+            return true;
         };
-        QHash<QString, std::deque<qint64>> byKey;
-        for (size_t i = 0; i < all.size(); ++i)
-            byKey[keyOf(all[i], true)].push_back(static_cast<qint64>(i));
+        auto hashOf = [&](const engine::Record& r, bool fromTable) {
+            size_t h = 0;
+            for (size_t c = 0; c < map_.size(); ++c)
+                h = h * 31 + HashOf(r[fromTable ? static_cast<size_t>(map_[c]) : c]);
+            return h;
+        };
+        const qint64 n = result_.recordCount();
         std::vector<qint64> rows;
-        rows.reserve(static_cast<size_t>(result_.recordCount()));
-        for (qint64 i = 0; i < result_.recordCount(); ++i) {
-            auto it = byKey.find(keyOf(result_.record(i), false));
+        rows.reserve(static_cast<size_t>(n));
+        std::vector<bool> taken(all.size());
+        std::unordered_multimap<size_t, qint64> byHash;
+        bool hashed = false;
+        size_t next = 0;  // where the walk in table order goes on
+        for (qint64 i = 0; i < n; ++i) {
+            const engine::Record& shown = result_.record(i);
+            qint64 row = -1;
+            // A short look ahead keeps the walk for a filtered result.
+            for (size_t k = next; k < all.size() && k < next + 64 && row < 0; ++k)
+                if (!taken[k] && same(all[k], shown)) row = static_cast<qint64>(k);
+            if (row < 0) {
+                if (!hashed) {
+                    byHash.reserve(all.size());
+                    for (size_t k = 0; k < all.size(); ++k)
+                        byHash.emplace(hashOf(all[k], true), static_cast<qint64>(k));
+                    hashed = true;
+                }
+                // The first free match in table order.
+                auto [from, to] = byHash.equal_range(hashOf(shown, false));
+                for (auto it = from; it != to; ++it) {
+                    const auto k = static_cast<size_t>(it->second);
+                    if (!taken[k] && same(all[k], shown) && (row < 0 || it->second < row))
+                        row = it->second;
+                }
+            }
             // A value the result shows otherwise than the table holds it.
-            if (it == byKey.end() || it->empty()) DatabaseError(msg::kReadOnly);
-            rows.push_back(it->front());
-            it->pop_front();
+            if (row < 0) DatabaseError(msg::kReadOnly);
+            taken[static_cast<size_t>(row)] = true;
+            rows.push_back(row);
+            next = static_cast<size_t>(row) + 1;
         }
         std::vector<engine::Record> copy;
-        copy.reserve(static_cast<size_t>(result_.recordCount()));
-        for (qint64 i = 0; i < result_.recordCount(); ++i) copy.push_back(result_.record(i));
+        copy.reserve(static_cast<size_t>(n));
+        for (qint64 i = 0; i < n; ++i) copy.push_back(result_.record(i));
         rows_ = std::move(rows);
         copy_ = std::move(copy);
     }

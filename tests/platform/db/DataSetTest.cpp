@@ -292,6 +292,25 @@ TEST_F(DataSetTest, LiveRecordsThatLookAlikeArePairedOneToOne) {
     EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[1].section(u'|', 4, 4), QStringLiteral("0"));
 }
 
+TEST_F(DataSetTest, ALiveResultInItsOwnOrderChangesTheRightRecords) {
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SetRequestLive(true);
+    q.SQL().Add(QStringLiteral(R"(SELECT No, "Кол" FROM "orders.db" ORDER BY "Кол" DESC, No)"));
+    q.Open();
+    EXPECT_EQ(Column(q, QStringLiteral("No")), QStringList({"3", "1", "5", "2", "4"}));
+    q.SetRecNo(2);
+    q.Edit();
+    q.FieldByName(U("Кол")).SetAsInteger(7);
+    q.Post();
+    q.Last();
+    q.Delete();  // record 4, the last shown
+    QStringList rows;
+    for (const QString& row : TableRows(QStringLiteral("orders.db")))
+        rows << row.section(u'|', 0, 0) + u':' + row.section(u'|', 4, 4);
+    EXPECT_EQ(rows, QStringList({"1:7", "2:5", "3:15", "5:10"}));
+}
+
 // Records what a data source tells.
 struct Recorder {
     explicit Recorder(TDataSource& source) {
