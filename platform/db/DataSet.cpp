@@ -168,6 +168,11 @@ void TDataSet::ReloadRecords() {
 }
 
 void TDataSet::Refresh() {
+    checkBrowseMode();
+    ReloadRecords();
+}
+
+void TDataSet::refilter() {
     CheckActive();
     checkBrowseMode();
     rebuildView(IsEmpty() ? std::nullopt : std::optional<qint64>(storeIndex(pos_)));
@@ -422,7 +427,7 @@ void TDataSet::SetFilter(const QString& filter) {
         buildFilterExpression(false);
         throw;
     }
-    if (filtered_) Refresh();
+    if (filtered_) refilter();
 }
 
 void TDataSet::SetFiltered(bool filtered) {
@@ -432,18 +437,18 @@ void TDataSet::SetFiltered(bool filtered) {
         if (filtered) buildFilterExpression(true);
     }
     filtered_ = filtered;
-    if (Active()) Refresh();
+    if (Active()) refilter();
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions options) {
     if (options == filterOptions_) return;
     filterOptions_ = options;
-    if (Active() && filtered_) Refresh();
+    if (Active() && filtered_) refilter();
 }
 
 void TDataSet::SetOnFilterRecord(TFilterRecordEvent handler) {
     onFilterRecord_ = std::move(handler);
-    if (Active() && filtered_) Refresh();
+    if (Active() && filtered_) refilter();
 }
 
 // ---- field definitions

@@ -119,7 +119,8 @@ public:
     // that leaves accept alone accepts.
     void SetOnFilterRecord(TFilterRecordEvent handler);
     const TFilterRecordEvent& OnFilterRecord() const { return onFilterRecord_; }
-    // Reads the records again through the filter.
+    // Reads the records again from where they come from (a query runs
+    // again), posting an edit first and keeping the current record.
     void Refresh();
 
     TDataSetNotifyEvent AfterOpen;
@@ -180,6 +181,8 @@ private:
     void rebuildView(std::optional<qint64> keepStoreIndex);
     bool accepts(const engine::Record& record) const;
     bool viewFiltering() const;
+    // Shows the records again through the filter.
+    void refilter();
     // Strict: a Filter text that does not fit the fields raises.
     void buildFilterExpression(bool strict);
     void checkBrowseMode();

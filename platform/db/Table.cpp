@@ -42,3 +42,20 @@ std::unique_ptr<db::RecordStore> TTable::OpenStore() {
         throw;
     }
 }
+
+bool TTable::ReadFieldDefs(TFieldDefs& defs) {
+    if (rtl::Trim(tableName_).isEmpty()) db::DatabaseError(db::msg::kNoTableName);
+    TDatabase& database = AcquireDatabase();
+    std::vector<engine::ColumnDef> columns;
+    try {
+        columns = database.Catalog().openTable(tableName_)->columns();
+    } catch (...) {
+        ReleaseDatabase();
+        throw;
+    }
+    ReleaseDatabase();
+    defs.Clear();
+    for (size_t i = 0; i < columns.size(); ++i)
+        defs.Add({columns[i].name, columns[i].type, columns[i].size, static_cast<int>(i) + 1});
+    return true;
+}

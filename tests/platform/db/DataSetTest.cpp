@@ -115,6 +115,29 @@ TEST_F(DataSetTest, FieldDefsUpdateReadsAClosedQuery) {
     EXPECT_EQ(q.FieldDefs()[1].Name, QStringLiteral("No"));
 }
 
+TEST_F(DataSetTest, FieldDefsOfAClosedTableAndRefreshReadsAgain) {
+    orders.FieldDefs().Update();
+    EXPECT_FALSE(orders.Active());
+    ASSERT_EQ(orders.FieldDefs().Count(), 5);
+    EXPECT_EQ(orders.FieldDefs()[4].Name, U("Кол"));
+    EXPECT_EQ(orders.FieldDefs()[4].DataType, ftSmallint);
+    EXPECT_EQ(orders.FieldDefs().IndexOf(U("сумма")), 2);
+
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SQL().Add(QStringLiteral(R"(SELECT No FROM "orders.db" WHERE No > 2)"));
+    q.Open();
+    q.Last();
+    TField* field = q.Fields(0);
+    field->SetTag(5);
+    demo->table(QStringLiteral("orders.db"))->writeRecords({{I(9), kNull, kNull, kNull, kNull}});
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.Refresh();  // the statement runs again; the field objects stay
+    EXPECT_EQ(Column(q, QStringLiteral("No")), QStringList({"9"}));
+    EXPECT_EQ(q.Fields(0), field);
+    EXPECT_EQ(field->Tag(), 5);
+}
+
 TEST_F(DataSetTest, EditInsertDeleteReachTheTable) {
     orders.Open();
     orders.SetRecNo(2);
