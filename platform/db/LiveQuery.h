@@ -11,7 +11,7 @@
 namespace db {
 
 // The store for a SELECT's result: live when asked and the statement
-// allows it, read-only otherwise (as the old engine gave).
+// allows it, read-only otherwise.
 std::unique_ptr<RecordStore> MakeQueryStore(const QString& sqlText, bool requestLive,
                                             engine::TableCatalog& catalog, engine::Result result);
 
