@@ -42,6 +42,7 @@ void TDataSet::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
     buffer_.clear();
+    ++fieldGeneration_;
     fields_.clear();
     store_.reset();
     view_.reset();
@@ -69,6 +70,7 @@ void TDataSet::CheckInactive() const {
 }
 
 void TDataSet::createFields() {
+    ++fieldGeneration_;
     fields_.clear();
     fieldDefs_.Clear();
     const auto& columns = store_->columns();
@@ -164,7 +166,8 @@ void TDataSet::ReloadRecords() {
         buildFilterExpression(filtered_);
     }
     rebuildView(keep);
-    Notify(db::DataEvent::DataSetChanged);
+    // New field objects: the controls let go of the old ones.
+    Notify(same ? db::DataEvent::DataSetChanged : db::DataEvent::ActiveChanged);
 }
 
 void TDataSet::Refresh() {
@@ -397,6 +400,7 @@ void TDataSet::Notify(db::DataEvent event, TField* field) {
 void TDataSet::DisableControls() {
     if (disableCount_++ == 0) {
         stateAtDisable_ = state_;
+        generationAtDisable_ = fieldGeneration_;
         eventsPending_ = false;
     }
 }
@@ -405,6 +409,12 @@ void TDataSet::EnableControls() {
     if (disableCount_ == 0 || --disableCount_ > 0) return;
     if (!eventsPending_) return;
     eventsPending_ = false;
+    // Opened, closed or given new field objects meanwhile: the controls
+    // must not keep the old ones.
+    if (fieldGeneration_ != generationAtDisable_) {
+        Notify(db::DataEvent::ActiveChanged);
+        return;
+    }
     if (state_ != stateAtDisable_) Notify(db::DataEvent::StateChanged);
     Notify(db::DataEvent::DataSetChanged);
 }

@@ -212,5 +212,8 @@ private:
     int disableCount_ = 0;
     bool eventsPending_ = false;
     TDataSetState stateAtDisable_ = dsInactive;
+    // Counts the times the field objects were made or dropped.
+    int fieldGeneration_ = 0;
+    int generationAtDisable_ = 0;
     std::vector<TDataSource*> sources_;
 };

@@ -396,6 +396,19 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenTheOutermostEnableComes) {
     EXPECT_EQ(rec.take(), QStringList({"record"}));
 }
 
+TEST_F(DataSetTest, AReopenWhileControlsAreDisabledTellsThemToLetGoOfTheFields) {
+    TDataSource source;
+    Recorder rec(source);
+    source.SetDataSet(&orders);
+    orders.Open();
+    rec.take();
+    orders.DisableControls();
+    orders.Close();
+    orders.Open();
+    orders.EnableControls();
+    EXPECT_EQ(rec.take(), QStringList({"state 1", "record"}));  // as an open, not a data change
+}
+
 TEST_F(DataSetTest, DataLinksFollowTheSourceAndItsDataSet) {
     struct Link : TDataLink {
         QStringList seen;
