@@ -7,7 +7,9 @@
 #include "db/DbErrors.h"
 #include "db/Session.h"
 #include "db/Table.h"
-#include "engine/TableSource.h"
+#include "engine/Connection.h"
+#include "engine/CopyTable.h"
+#include "rtl/Paths.h"
 #include "rtl/StrFunc.h"
 
 namespace {
@@ -54,11 +56,13 @@ void TBatchMove::Execute() {
         const QString src = rtl::Trim(eq < 0 ? line : line.mid(eq + 1));
         mappings.push_back({dest, &source_->FieldByName(src)});
     }
-    std::vector<engine::ColumnDef> columns;
-    for (const Mapping& m : mappings)
-        columns.push_back({m.destination, m.source->DataType(), m.source->Size()});
-
     // The records as the source shows them, read before anything is made.
+    std::vector<engine::ResultField> fields;
+    std::vector<engine::FieldMapping> copy;
+    for (const Mapping& m : mappings) {
+        fields.push_back({m.source->FieldName(), m.source->DataType(), m.source->Size()});
+        copy.push_back({m.destination, m.source->FieldName()});
+    }
     std::vector<engine::Record> records;
     const int keep = source_->RecNo();
     source_->DisableControls();
@@ -75,15 +79,30 @@ void TBatchMove::Execute() {
         throw;
     }
     source_->EnableControls();
+    const engine::Result result(fields, records);
 
     destination_->Close();
     TSession& session = destination_->Session();
     TDatabase* database = session.OpenDatabase(destination_->DatabaseName());
     try {
         const QString name = TableFileName(*destination_);
-        engine::TableCatalog& catalog = database->Catalog();
-        catalog.createTable(name, columns, {});
-        catalog.openTable(name)->writeRecords(records);
+        const QString folder = database->Folder();
+        if (rtl::IsAbsolutePath(name) || !folder.isEmpty()) {
+            // Table files: the engine writes the format, replacing the old
+            // table and its companion files only when all went well.
+            engine::CopyResultToTable(
+                result, copy, rtl::IsAbsolutePath(name) ? name : rtl::JoinPath(folder, name));
+        } else if (auto* local = dynamic_cast<engine::Connection*>(&database->Connection())) {
+            // Tables of a catalogue without files (in memory).
+            std::vector<engine::ColumnDef> columns;
+            for (size_t i = 0; i < mappings.size(); ++i)
+                columns.push_back({copy[i].destination, fields[i].type, fields[i].size});
+            local->catalog().createTable(name, columns, {});
+            local->catalog().openTable(name)->writeRecords(records);
+        } else {
+            db::DatabaseError(db::msg::kNotSupported.arg(
+                QStringLiteral("перемещение в таблицы этой базы данных")));
+        }
     } catch (...) {
         session.CloseDatabase(database);
         throw;

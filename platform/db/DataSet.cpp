@@ -77,6 +77,8 @@ void TDataSet::createFields() {
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& c = columns[i];
         fields_.push_back(db::CreateField(*this, c.name, c.type, c.size, static_cast<int>(i)));
+        if (store_->canModify() && !store_->canModifyField(static_cast<int>(i)))
+            fields_.back()->SetReadOnly(true);
         fieldDefs_.Add({c.name, c.type, c.size, static_cast<int>(i) + 1});
     }
 }

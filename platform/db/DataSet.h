@@ -73,7 +73,9 @@ public:
     bool CanModify() const;
     // On an empty dataset Edit inserts.
     void Edit();
-    // A new record before the current one; Append puts it at the end.
+    // A new record, shown before the current one while it is edited; where
+    // it stands after the post is the records' source's choice (a live
+    // result puts it at its end).
     void Insert();
     void Append();
     void Post();

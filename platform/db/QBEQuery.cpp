@@ -18,5 +18,5 @@ bool TQBEQuery::HasText() const {
 QString TQBEQuery::StatementText(TDatabase& database) {
     const auto& translate = Session().QbeTranslator();
     if (!translate) throw EDBEngineError(db::msg::kNotSupported.arg(QStringLiteral("запросы QBE")));
-    return translate(AnsiToOemStr(qbe_.Text()), database.Catalog());
+    return translate(AnsiToOemStr(qbe_.Text()), database.Connection());
 }

@@ -3,8 +3,6 @@
 
 #include "db/Database.h"
 #include "db/DbErrors.h"
-#include "db/LiveQuery.h"
-#include "engine/Connection.h"
 #include "engine/Parser.h"
 #include "rtl/StrFunc.h"
 
@@ -40,6 +38,7 @@ TQuery::~TQuery() {
 void TQuery::SetRequestLive(bool live) {
     if (live == requestLive_) return;
     CheckInactive();
+    UnPrepare();  // the engine makes a result live at the prepare
     requestLive_ = live;
 }
 
@@ -74,7 +73,7 @@ void TQuery::prepareStatement() {
     TDatabase& database = AcquireDatabase();
     try {
         preparedText_ = StatementText(database);
-        statement_ = database.Connection().prepare(preparedText_);
+        statement_ = database.Connection().prepare(preparedText_, requestLive_);
     } catch (...) {
         if (!Active()) ReleaseDatabase();
         throw;
@@ -118,11 +117,14 @@ std::unique_ptr<db::RecordStore> TQuery::OpenStore() {
             preparedByOpen_ = true;
         }
         bindParams();
-        auto outcome = statement_->run();
-        rowsAffected_ = outcome.changed;
-        if (!outcome.result) throw ENoResultSet();
-        return db::MakeQueryStore(preparedText_, requestLive_, AcquireDatabase().Catalog(),
-                                  std::move(*outcome.result));
+        try {
+            engine::Result result = statement_->open();
+            rowsAffected_ = 0;
+            return db::MakeResultStore(std::move(result));
+        } catch (const ENoResultSet& e) {
+            rowsAffected_ = e.changed();
+            throw;
+        }
     } catch (...) {
         if (!Active()) {
             if (preparedByOpen_) {

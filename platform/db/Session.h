@@ -58,12 +58,18 @@ public:
     // the catalogue's tables, raising EDBEngineError for text it cannot
     // translate. The engine's QBE translator is installed here.
     using TQbeTranslator =
-        std::function<QString(QByteArrayView oem, engine::TableCatalog& catalog)>;
+        std::function<QString(QByteArrayView oem, engine::DriverConnection& connection)>;
     const TQbeTranslator& QbeTranslator() const { return qbeTranslator_; }
     void SetQbeTranslator(TQbeTranslator translator) { qbeTranslator_ = std::move(translator); }
 
     db::AliasProvider& Aliases() const { return *aliases_; }
+    // None: the engine's alias catalogue.
     void SetAliasProvider(std::shared_ptr<db::AliasProvider> provider);
+
+    // Where every connection of the session reports what it does (the trace
+    // component listens here); the connections open now take it too.
+    const engine::TraceSink& TraceSink() const { return trace_; }
+    void SetTraceSink(engine::TraceSink sink);
 
     // ---- for TDatabase
     void AddDatabase(TDatabase* database);
@@ -75,6 +81,7 @@ private:
     bool keepConnections_ = true;
     std::shared_ptr<db::AliasProvider> aliases_;
     TQbeTranslator qbeTranslator_;
+    engine::TraceSink trace_;
     std::vector<TDatabase*> databases_;
     std::vector<std::unique_ptr<TDatabase>> temporary_;
 };

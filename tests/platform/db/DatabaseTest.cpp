@@ -21,7 +21,7 @@ TEST_F(DatabaseTest, AliasAndTableNames) {
     Session().GetAliasNames(list);
     EXPECT_EQ(list.ToStringList(), QStringList({"DEMO", "SRV"}));
     Session().GetTableNames(QStringLiteral("DEMO"), QString(), true, true, list);
-    EXPECT_EQ(list.ToStringList(), QStringList({"orders.db", "items.db"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({"items.db", "orders.db"}));
     Session().GetTableNames(QStringLiteral("demo"), QStringLiteral("o*"), false, true, list);
     EXPECT_EQ(list.ToStringList(), QStringList({"orders"}));
     EXPECT_THROW(Session().GetTableNames(QStringLiteral("NOPE"), QString(), true, true, list),
@@ -80,7 +80,7 @@ TEST_F(DatabaseTest, ADatabaseOfTheProgramServesItsDatasetsByName) {
     EXPECT_EQ(aliases->connectCount(QStringLiteral("DEMO")), 2);
 }
 
-TEST_F(DatabaseTest, AFolderNeedsTheStandardDriver) {
+TEST_F(DatabaseTest, ANameThatIsNoAliasOrFolderFailsToConnect) {
     TDatabase db;
     db.SetDatabaseName(QStringLiteral("/data/tables"));
     EXPECT_THROW(db.Open(), EDBEngineError);

@@ -198,7 +198,7 @@ TEST_F(QueryTest, AnotherDatabaseNameUnpreparesIt) {
     EXPECT_EQ(q.RecordCount(), 2);
 }
 
-TEST_F(QueryTest, NoDatabaseNameNeedsTheStandardDriver) {
+TEST_F(QueryTest, AFailedConnectLeavesNoDatabaseBehind) {
     q.SetDatabaseName(QString());
     setSql(R"(SELECT * FROM "/data/orders.db")");
     EXPECT_THROW(q.Open(), EDBEngineError);
