@@ -45,7 +45,7 @@ DbTest::~DbTest() {
     Session().SetAliasProvider(nullptr);
 }
 
-QStringList DbTest::Column(TDataSet& dataSet, const QString& fieldName) {
+QStringList Column(TDataSet& dataSet, const QString& fieldName) {
     QStringList values;
     const int keep = dataSet.RecNo();
     dataSet.DisableControls();
