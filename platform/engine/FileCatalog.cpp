@@ -2,7 +2,6 @@
 #include "engine/FileCatalog.h"
 
 #include <sys/stat.h>
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,6 +109,13 @@ void FileTable::readRecords(const std::function<void(const Record&)>& each) cons
         for (size_t i = 0; i < in.size(); ++i) out[i] = FromTableValue(in[i]);
         each(out);
     }
+}
+
+bool FileTable::readFileRecords(const std::function<void(const tables::Record&)>& each) const {
+    auto reader = tables::OpenTable(path_);
+    tables::Record in;
+    while (reader->Next(in)) each(in);
+    return true;
 }
 
 Record FileTable::record(qint64 index) const {

@@ -2,11 +2,11 @@
 // parameters bound, the result stepped into its store, changes bracketed so
 // that a failure half way undoes them.
 #include "engine/LocalQuery.h"
-#include "engine/FieldKinds.h"
 
 #include <QElapsedTimer>
 
 #include "engine/ConnectionImpl.h"
+#include "engine/FieldKinds.h"
 #include "engine/LiveEdit.h"
 #include "engine/ParamBinding.h"
 #include "engine/Parser.h"

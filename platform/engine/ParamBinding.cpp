@@ -1,9 +1,9 @@
 // Converting and binding parameter values.
 #include "engine/ParamBinding.h"
-#include "engine/FieldKinds.h"
 
 #include <cmath>
 
+#include "engine/FieldKinds.h"
 #include "rtl/Exceptions.h"
 
 namespace engine {

@@ -1,8 +1,9 @@
 // Typed values to and from SQLite.
 #include "engine/SqlValue.h"
-#include "engine/FieldKinds.h"
 
 #include <cmath>
+
+#include "engine/FieldKinds.h"
 
 namespace engine {
 

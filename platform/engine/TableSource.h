@@ -11,6 +11,7 @@
 
 #include "engine/Value.h"
 #include "rtl/FieldType.h"
+#include "tables/Value.h"
 
 namespace engine {
 
@@ -32,6 +33,12 @@ public:
     virtual void readRecords(const std::function<void(const Record&)>& each) const {
         const qint64 n = recordCount();
         for (qint64 i = 0; i < n; ++i) each(record(i));
+    }
+    // A table file hands its records as the file layer reads them, which
+    // saves a conversion per value; false for any other source.
+    virtual bool readFileRecords(const std::function<void(const tables::Record&)>& each) const {
+        (void)each;
+        return false;
     }
     // Changes whenever the data behind the source changes (for a file: its
     // size and modification time), so decoded copies know when to reload.

@@ -1,12 +1,12 @@
 // Name resolution and SQLite emission of the local SQL dialect.
 #include "engine/Translator.h"
-#include "engine/FieldKinds.h"
 
 #include <QSet>
 #include <cmath>
 #include <map>
 #include <optional>
 
+#include "engine/FieldKinds.h"
 #include "engine/VirtualTable.h"
 #include "rtl/Exceptions.h"
 

@@ -208,6 +208,56 @@ TEST_F(EngineFiles, ResultsCopyIntoNewTablesOfEachType) {
         EDBEngineError);
 }
 
+TEST_F(EngineFiles, DatesAndTimesOfFilesReadExactly) {
+    const QDate days[] = {QDate(1, 1, 1),      QDate(100, 3, 1),    QDate(1899, 12, 29),
+                          QDate(1899, 12, 30), QDate(1900, 2, 28),  QDate(1900, 3, 1),
+                          QDate(2000, 2, 29),  QDate(2024, 12, 31), QDate(9999, 12, 31)};
+    const QTime times[] = {QTime(0, 0), QTime(12, 30, 5, 250), QTime(23, 59, 59, 999)};
+    for (const char* ext : {".db", ".dbf"}) {
+        const bool paradox = QLatin1String(ext) == QLatin1String(".db");
+        tables::TableInfo info;
+        info.format = paradox ? tables::TableFormat::Paradox : tables::TableFormat::DBase;
+        tables::FieldDef d;
+        d.name = QStringLiteral("D");
+        d.type = ftDate;
+        info.fields.push_back(d);
+        if (paradox) {
+            d.name = QStringLiteral("T");
+            d.type = ftTime;
+            info.fields.push_back(d);
+            d.name = QStringLiteral("DT");
+            d.type = ftDateTime;
+            info.fields.push_back(d);
+        }
+        const QString path = folder.PathOf(QStringLiteral("dates") + QLatin1String(ext));
+        auto writer = tables::CreateTable(path, info);
+        QStringList expected;
+        int i = 0;
+        for (const QDate& day : days) {
+            const QTime t = times[i++ % 3];
+            tables::Record r{tables::Value::Date(QDateToDateTime(day))};
+            QString line = day.toString(Qt::ISODate);
+            if (paradox) {
+                r.push_back(tables::Value::Time(QTimeToDateTime(t)));
+                r.push_back(tables::Value::DateTime(QDateTimeToDateTime(QDateTime(day, t))));
+                line += u'|' + t.toString(QStringLiteral("HH:mm:ss")) + u'|' +
+                        day.toString(Qt::ISODate) + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+            }
+            writer->Append(r);
+            expected << line;
+        }
+        writer->Commit();
+        EXPECT_EQ(rows(QStringLiteral(R"~(SELECT * FROM "%1")~").arg(path)), expected) << ext;
+        // Milliseconds are kept, not only shown.
+        if (paradox) {
+            EXPECT_EQ(
+                rows(QStringLiteral(
+                    R"~(SELECT COUNT(*) FROM "dates.db" d WHERE EXTRACT(SECOND FROM d.T) = 5)~")),
+                QStringList({"3"}));
+        }
+    }
+}
+
 TEST(EngineDemo, FirstStartWritesTheDemoAliasOnACopy) {
     TempFolder windir;
     engine::AliasCatalog aliases(windir.PathOf(QStringLiteral("aliases.ini")));
