@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "engine/AliasCatalog.h"
+#include "engine/DemoAlias.h"
 #include "engine/Drivers.h"
 #include "rtl/Exceptions.h"
 
@@ -19,6 +20,11 @@ EngineAliases::~EngineAliases() = default;
 std::shared_ptr<const engine::AliasCatalog> EngineAliases::catalog() const {
     if (!catalog_) catalog_ = std::make_shared<const engine::AliasCatalog>();
     return catalog_;
+}
+
+void EngineAliases::start() {
+    engine::AliasCatalog writable(catalog()->path());
+    engine::EnsureAliasCatalogue(writable);
 }
 
 QStringList EngineAliases::aliasNames() const {

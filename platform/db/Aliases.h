@@ -21,6 +21,8 @@ namespace db {
 class AliasProvider {
 public:
     virtual ~AliasProvider() = default;
+    // When the session opens: the place for aliases is made ready.
+    virtual void start() {}
     virtual QStringList aliasNames() const = 0;
     virtual bool isAlias(const QString& name) const = 0;
     // A server alias asks for a user name and password when it connects.
@@ -42,6 +44,9 @@ public:
     explicit EngineAliases(std::shared_ptr<const engine::AliasCatalog> catalog = nullptr);
     ~EngineAliases() override;
 
+    // On the first start, with no catalogue yet, writes one with the alias
+    // DEMO on a writable copy of the bundled demo tables.
+    void start() override;
     QStringList aliasNames() const override;
     bool isAlias(const QString& name) const override;
     bool needsLogin(const QString& alias) const override;

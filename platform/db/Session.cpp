@@ -20,6 +20,12 @@ TSession& Session() {
     return session;
 }
 
+void TSession::Open() {
+    if (active_) return;
+    aliases_->start();
+    active_ = true;
+}
+
 void TSession::SetAliasProvider(std::shared_ptr<db::AliasProvider> provider) {
     aliases_ = provider ? std::move(provider) : std::make_shared<db::EngineAliases>();
 }

@@ -22,8 +22,9 @@ public:
     TSession& operator=(const TSession&) = delete;
 
     const QString& SessionName() const { return name_; }
-    // Opening only marks the session active; the engine needs no start.
-    void Open() { active_ = true; }
+    // The engine starts here: on the first start the alias catalogue is
+    // written with the demo alias. Raises EDBEngineError when it cannot be.
+    void Open();
     bool Active() const { return active_; }
 
     // Whether temporary databases stay connected when no dataset uses them.

@@ -56,6 +56,23 @@ protected:
         std::make_shared<engine::AliasCatalog>(config.PathOf(QStringLiteral("aliases.ini")));
 };
 
+TEST(FirstStart, OpeningTheSessionWritesTheDemoAlias) {
+    TempFolder config;
+    const QString path = config.PathOf(QStringLiteral("aliases.ini"));
+    TSession session(QStringLiteral("Test"));
+    session.SetAliasProvider(
+        std::make_shared<db::EngineAliases>(std::make_shared<engine::AliasCatalog>(path)));
+    session.Open();
+    EXPECT_TRUE(session.Active());
+    EXPECT_TRUE(QFile::exists(path));
+    TStringList list;
+    session.GetAliasNames(list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"DEMO"}));
+    session.GetTableNames(QStringLiteral("DEMO"), QStringLiteral("*.dbf"), false, true, list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"customer", "items", "orders", "parts"}));
+    session.DropConnections();
+}
+
 TEST_F(FileTablesTest, AliasesAndTheirTables) {
     TStringList list;
     Session().GetAliasNames(list);
