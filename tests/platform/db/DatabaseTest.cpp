@@ -146,6 +146,39 @@ TEST_F(DatabaseTest, OfTwoDatabasesOfOneNameTheConnectedOneIsFound) {
     EXPECT_EQ(aliases->connectCount(QStringLiteral("SRV")), 2);
 }
 
+TEST_F(DatabaseTest, TheSessionsTraceSinkHearsItsConnectionsAndNoPassword) {
+    QStringList seen;
+    unsigned categories = 0;
+    TDatabase early;  // connected before the sink is set
+    early.SetDatabaseName(QStringLiteral("DEMO"));
+    early.Open();
+    Session().SetTraceSink({[&](engine::TraceCategory c, const QString& text) {
+                                categories |= static_cast<unsigned>(c);
+                                seen << text;
+                            },
+                            engine::kAllTraceCategories});
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SQL().Add(QStringLiteral(R"(SELECT * FROM "items.db")"));
+    q.Open();
+    EXPECT_NE(categories & static_cast<unsigned>(engine::TraceCategory::Prepare), 0u);
+
+    TDatabase srv;
+    srv.SetDatabaseName(QStringLiteral("SRV"));
+    srv.OnLogin = [](TDatabase&, TStrings& login) {
+        login.SetValue(QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+    };
+    srv.Params().SetValue(QStringLiteral("USER NAME"), QStringLiteral("anna"));
+    srv.Open();
+    TQuery s;
+    s.SetDatabaseName(QStringLiteral("SRV"));
+    s.SQL().Add(QStringLiteral(R"(SELECT * FROM "CUST")"));
+    s.Open();
+    EXPECT_FALSE(seen.filter(QStringLiteral("CUST")).isEmpty());
+    EXPECT_TRUE(seen.filter(QStringLiteral("secret")).isEmpty());
+    Session().SetTraceSink({});
+}
+
 class TransactionTest : public DatabaseTest {
 protected:
     TransactionTest() {
