@@ -1,6 +1,6 @@
-// Trace categories and the callback through which the PostgreSQL driver
-// reports what it sends to the server. The bit values are those the options
-// store, so they never change.
+// Trace categories and the one callback through which a connection reports
+// what it does. The bit values are those the options store, so they never
+// change.
 #pragma once
 
 #include <QElapsedTimer>
@@ -18,7 +18,7 @@ enum class TraceCategory : unsigned {
     Transaction = 32,
     Blob = 64,
     Misc = 128,
-    Vendor = 256,  // what the client library or the server says by itself
+    Vendor = 256,  // what the underlying library is asked and says
 };
 
 inline constexpr unsigned kAllTraceCategories = 511;
