@@ -1,0 +1,50 @@
+// Tables held in memory.
+#include "engine/MemoryTable.h"
+
+#include "rtl/Exceptions.h"
+
+namespace engine {
+
+MemoryTable::MemoryTable(std::vector<ColumnDef> columns, std::vector<Record> records)
+    : columns_(std::move(columns)), records_(std::move(records)) {}
+
+Record MemoryTable::record(qint64 index) const {
+    return records_.at(static_cast<size_t>(index));
+}
+
+void MemoryTable::writeRecords(const std::vector<Record>& records) {
+    if (failNextWrite_) {
+        failNextWrite_ = false;
+        throw EDBEngineError(QStringLiteral("Cannot write the table: no space left"));
+    }
+    records_ = records;
+    ++version_;
+}
+
+std::shared_ptr<MemoryTable> MemoryCatalog::add(const QString& name, std::vector<ColumnDef> columns,
+                                                std::vector<Record> records) {
+    auto table = std::make_shared<MemoryTable>(std::move(columns), std::move(records));
+    tables_.insert(name.toLower(), table);
+    return table;
+}
+
+std::shared_ptr<MemoryTable> MemoryCatalog::table(const QString& name) const {
+    return tables_.value(name.toLower());
+}
+
+std::shared_ptr<TableSource> MemoryCatalog::openTable(const QString& name) {
+    auto table = tables_.value(name.toLower());
+    if (!table) throw EDBEngineError(QStringLiteral("Table does not exist: %1").arg(name));
+    return table;
+}
+
+void MemoryCatalog::createTable(const QString& name, const std::vector<ColumnDef>& columns) {
+    add(name, columns);
+}
+
+void MemoryCatalog::dropTable(const QString& name) {
+    if (tables_.remove(name.toLower()) == 0)
+        throw EDBEngineError(QStringLiteral("Table does not exist: %1").arg(name));
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Resolves a parsed statement against its tables and writes it as SQLite
+// SQL. The dialect's rules live here: double-quoted texts read by position,
+// quoted values converted to the type they are compared with, "+" joining
+// strings, LIKE and the text functions through our own SQL functions, and
+// the check that grouped statements name only grouped fields.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Ast.h"
+#include "engine/FormatRules.h"
+#include "engine/TableSource.h"
+
+namespace engine {
+
+struct ResultField {
+    QString name;
+    TFieldType type = ftUnknown;
+    int size = 0;
+    int param = -1;  // the parameter place whose value the column shows, if any
+};
+
+struct Translation {
+    QString sql;
+    std::vector<ResultField> fields;  // a SELECT's result columns
+    std::vector<std::shared_ptr<TableSource>> tables;
+    int target = -1;  // INSERT, UPDATE, DELETE: the changed table among tables
+    // Per parameter place: the type of what its value is compared with or
+    // assigned to, ftUnknown when nothing says.
+    std::vector<TFieldType> paramContext;
+};
+
+// Gives the SQL name under which an opened table is reachable.
+using TableNamer = std::function<QString(const std::shared_ptr<TableSource>&)>;
+
+// Raises EDBEngineError for unknown tables and fields, values that do not
+// convert, ungrouped fields, and statements of more than one target table.
+// CREATE TABLE and DROP TABLE are not translated (they go to the catalogue).
+Translation Translate(Statement& statement, const QString& text, TableCatalog& catalog,
+                      const FormatRules& rules, const TableNamer& namer);
+
+}  // namespace engine

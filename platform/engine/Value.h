@@ -1,0 +1,32 @@
+// A typed value as the engine passes it between table sources, parameters
+// and results. Blank fields are null (the monostate).
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+using Value = std::variant<std::monostate, bool, qint64, double, QString, QByteArray, QDate, QTime,
+                           QDateTime>;
+using Record = std::vector<Value>;
+
+inline bool IsNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
+
+// The text forms dates and times take inside SQLite: fixed width, so that
+// text order is time order.
+QString DateToSql(const QDate& date);
+QString TimeToSql(const QTime& time);
+QString DateTimeToSql(const QDateTime& dateTime);
+QDate DateFromSql(const QString& text);  // invalid when the text is no such date
+QTime TimeFromSql(const QString& text);
+QDateTime DateTimeFromSql(const QString& text);
+
+}  // namespace engine

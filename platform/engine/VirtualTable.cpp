@@ -1,0 +1,269 @@
+// The virtual-table module over decoded table data. A lookup plan is chosen
+// for the first usable equality constraint; SQLite still checks the
+// constraint itself, so the hash candidates need not be exact.
+#include "engine/VirtualTable.h"
+
+#include <algorithm>
+
+#include "engine/SqlValue.h"
+
+namespace engine {
+
+const char* SqliteTypeName(TFieldType type) {
+    switch (StorageClassOf(type)) {
+        case StorageClass::Number:
+            return (type == ftFloat || type == ftCurrency || type == ftBCD) ? "REAL" : "INTEGER";
+        case StorageClass::Text:
+            return "TEXT";
+        default:
+            return "BLOB";
+    }
+}
+
+QString QuoteIdentifier(const QString& name) {
+    QString escaped = name;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+namespace {
+
+struct Table : sqlite3_vtab {
+    std::shared_ptr<TableData> data;
+};
+
+struct Cursor : sqlite3_vtab_cursor {
+    std::shared_ptr<TableData> data;
+    std::shared_ptr<const HashIndex> index;  // set for a lookup
+    size_t at = 0;                           // slot, or entry of the index
+    size_t end = 0;
+    qint64 row = 0;
+};
+
+int SetError(sqlite3_vtab* vtab, const QString& message) {
+    sqlite3_free(vtab->zErrMsg);
+    vtab->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
+    return SQLITE_ERROR;
+}
+
+int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out,
+            char** error) {
+    auto* registry = static_cast<VirtualTableRegistry*>(aux);
+    auto data = argc >= 3 ? registry->find(QString::fromUtf8(argv[2])) : nullptr;
+    if (!data) {
+        *error = sqlite3_mprintf("no table data for %s", argc >= 3 ? argv[2] : "?");
+        return SQLITE_ERROR;
+    }
+    QString ddl = QStringLiteral("CREATE TABLE x(");
+    const auto& columns = data->columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) ddl += u',';
+        ddl += QuoteIdentifier(columns[i].name) + u' ' +
+               QLatin1String(SqliteTypeName(columns[i].type));
+    }
+    ddl += u')';
+    const int rc = sqlite3_declare_vtab(db, ddl.toUtf8().constData());
+    if (rc != SQLITE_OK) return rc;
+    auto table = std::make_unique<Table>();
+    table->data = std::move(data);
+    *out = table.release();
+    return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* vtab) {
+    delete static_cast<Table*>(vtab);
+    return SQLITE_OK;
+}
+
+int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+    const auto& data = static_cast<Table*>(vtab)->data;
+    const double rows = std::max<double>(1.0, static_cast<double>(data->slotCount()));
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0) continue;
+        info->aConstraintUsage[i].argvIndex = 1;
+        info->aConstraintUsage[i].omit = 0;
+        info->idxNum = c.iColumn + 1;
+        info->estimatedCost = 10.0;
+        info->estimatedRows = 10;
+        return SQLITE_OK;
+    }
+    info->idxNum = 0;
+    info->estimatedCost = rows * 10.0;
+    info->estimatedRows = static_cast<sqlite3_int64>(rows);
+    return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab* vtab, sqlite3_vtab_cursor** out) {
+    auto cursor = std::make_unique<Cursor>();
+    cursor->data = static_cast<Table*>(vtab)->data;
+    *out = cursor.release();
+    return SQLITE_OK;
+}
+
+int Close(sqlite3_vtab_cursor* cursor) {
+    delete static_cast<Cursor*>(cursor);
+    return SQLITE_OK;
+}
+
+// Moves to the first live row at or after the cursor's place.
+void Settle(Cursor* c) {
+    if (c->index) {
+        while (c->at < c->end) {
+            const qint64 row = c->index->entries[c->at].second;
+            if (row < c->data->slotCount() && c->data->isLive(row)) {
+                c->row = row;
+                return;
+            }
+            ++c->at;
+        }
+        return;
+    }
+    while (c->at < c->end && !c->data->isLive(static_cast<qint64>(c->at))) ++c->at;
+    c->row = static_cast<qint64>(c->at);
+}
+
+int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
+    auto* c = static_cast<Cursor*>(cursor);
+    c->index.reset();
+    c->at = 0;
+    c->end = static_cast<size_t>(c->data->slotCount());
+    if (idxNum > 0 && argc == 1) {
+        const int column = idxNum - 1;
+        const int type = sqlite3_value_type(argv[0]);
+        if (type == SQLITE_NULL) {
+            c->end = 0;  // nothing equals null
+            return SQLITE_OK;
+        }
+        const StorageClass wanted =
+            StorageClassOf(c->data->columns()[static_cast<size_t>(column)].type);
+        const StorageClass given = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                                       ? StorageClass::Number
+                                   : type == SQLITE_TEXT ? StorageClass::Text
+                                                         : StorageClass::Blob;
+        // Another storage class may still compare equal after SQLite's
+        // conversions; a scan leaves that to SQLite.
+        if (wanted == given) {
+            c->index = c->data->index(column);
+            const std::uint64_t hash = HashSqliteValue(argv[0]);
+            const auto& entries = c->index->entries;
+            const auto range = std::equal_range(
+                entries.begin(), entries.end(), std::pair<std::uint64_t, std::uint32_t>(hash, 0),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+            c->at = static_cast<size_t>(range.first - entries.begin());
+            c->end = static_cast<size_t>(range.second - entries.begin());
+        }
+    }
+    Settle(c);
+    return SQLITE_OK;
+}
+
+int Next(sqlite3_vtab_cursor* cursor) {
+    auto* c = static_cast<Cursor*>(cursor);
+    ++c->at;
+    Settle(c);
+    return SQLITE_OK;
+}
+
+int Eof(sqlite3_vtab_cursor* cursor) {
+    const auto* c = static_cast<Cursor*>(cursor);
+    return c->at >= c->end ? 1 : 0;
+}
+
+int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
+    const auto* c = static_cast<Cursor*>(cursor);
+    SetSqliteResult(context, c->data->record(c->row)[static_cast<size_t>(column)]);
+    return SQLITE_OK;
+}
+
+int Rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+    *rowid = static_cast<const Cursor*>(cursor)->row;
+    return SQLITE_OK;
+}
+
+int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+    auto& data = *static_cast<Table*>(vtab)->data;
+    if (argc == 1) {
+        const qint64 row = sqlite3_value_int64(argv[0]);
+        if (row >= 0 && row < data.slotCount() && data.isLive(row)) data.remove(row);
+        return SQLITE_OK;
+    }
+    const auto& columns = data.columns();
+    Record record;
+    record.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sqlite3_value* v = argv[i + 2];
+        if (columns[i].type == ftAutoInc && sqlite3_value_type(v) == SQLITE_NULL &&
+            sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            record.emplace_back(data.nextAutoInc(static_cast<int>(i)));
+            continue;
+        }
+        auto value = ValueForColumn(v, columns[i].type);
+        if (!value) {
+            return SetError(
+                vtab,
+                QStringLiteral("Type mismatch: the value \"%1\" does not fit "
+                               "the field %2")
+                    .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
+                         columns[i].name));
+        }
+        record.push_back(std::move(*value));
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+            return SetError(vtab, QStringLiteral("Record numbers cannot be given"));
+        *rowid = data.insert(std::move(record));
+        return SQLITE_OK;
+    }
+    const qint64 row = sqlite3_value_int64(argv[0]);
+    if (sqlite3_value_int64(argv[1]) != row)
+        return SetError(vtab, QStringLiteral("Record numbers cannot be changed"));
+    data.update(row, std::move(record));
+    return SQLITE_OK;
+}
+
+sqlite3_module MakeModule() {
+    sqlite3_module m{};
+    m.iVersion = 1;
+    m.xCreate = Connect;
+    m.xConnect = Connect;
+    m.xBestIndex = BestIndex;
+    m.xDisconnect = Disconnect;
+    m.xDestroy = Disconnect;
+    m.xOpen = Open;
+    m.xClose = Close;
+    m.xFilter = Filter;
+    m.xNext = Next;
+    m.xEof = Eof;
+    m.xColumn = Column;
+    m.xRowid = Rowid;
+    m.xUpdate = Update;
+    return m;
+}
+
+const sqlite3_module kModule = MakeModule();
+
+}  // namespace
+
+VirtualTableRegistry::VirtualTableRegistry(SqliteDatabase& db) : db_(db) {
+    CheckSqlite(db.handle(),
+                sqlite3_create_module_v2(db.handle(), "qg_table", &kModule, this, nullptr));
+}
+
+void VirtualTableRegistry::attach(const QString& name, std::shared_ptr<TableData> data) {
+    tables_.insert(name, std::move(data));
+    try {
+        db_.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING qg_table")
+                     .arg(QuoteIdentifier(name)));
+    } catch (...) {
+        tables_.remove(name);
+        throw;
+    }
+}
+
+void VirtualTableRegistry::detach(const QString& name) {
+    db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuoteIdentifier(name)));
+    tables_.remove(name);
+}
+
+}  // namespace engine
