@@ -1,0 +1,240 @@
+// QBE queries into statements of the local dialect: the SQL each kind of
+// query becomes, the answers and table changes they give on the sales
+// database, and the constructs refused by name.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "engine/QbeReader.h"
+#include "engine/QbeTranslator.h"
+#include "rtl/CodePage.h"
+#include "rtl/Exceptions.h"
+
+namespace {
+
+using namespace engine::qbe;
+
+QString Qbe(const char* body) {
+    return QStringLiteral("Query\nANSWER: :PRIV:ANSWER.DB\n\n") + QString::fromUtf8(body) +
+           QStringLiteral("\nEndQuery\n");
+}
+
+QString Sql(const char* body) {
+    TranslateOptions options;
+    options.today = QDate(2024, 2, 1);
+    return ToStatement(ReadQbeText(Qbe(body)), options).sql;
+}
+
+TEST(QbeTranslator, QueriesBecomeTheseStatements) {
+    struct Case {
+        const char* qbe;
+        const char* sql;
+    };
+    const Case cases[] = {
+        // Check: distinct answer sorted by the checked fields.
+        {"orders.db | No | Name |\n| Check | Check |",
+         R"(SELECT DISTINCT T1."No", T1."Name" FROM "orders.db" T1 ORDER BY 1, 2)"},
+        // CheckPlus keeps duplicates and the records' order.
+        {"orders.db | Name | Amount |\n| CheckPlus | >10 |",
+         R"(SELECT T1."Name" FROM "orders.db" T1 WHERE (T1."Amount" > '10'))"},
+        {"orders.db | No | Name |\n| Check | CheckDescending as Client |",
+         R"(SELECT DISTINCT T1."No", T1."Name" AS "Client" FROM "orders.db" T1 ORDER BY 1, 2 DESC)"},
+        // Commas are AND, "or" alternatives, "not" inverts.
+        {"orders.db | No | Amount |\n| Check, >=100, <=102 | <5 or >50 |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (((T1."No" >= '100') AND (T1."No" <= '102')) AND ((T1."Amount" < '5') OR (T1."Amount" > '50'))) ORDER BY 1)"},
+        {"orders.db | No | Name |\n| Check | not Smith |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (T1."Name" <> 'Smith') ORDER BY 1)"},
+        // Wildcards match regardless of case; "%" and "_" stay literal.
+        {"orders.db | No | Name |\n| Check | ив.. |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (UPPER(T1."Name") LIKE UPPER('ив%')) ORDER BY 1)"},
+        {"orders.db | No | Name |\n| Check | not @_% |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (UPPER(T1."Name") NOT LIKE UPPER('_\_\%') ESCAPE '\') ORDER BY 1)"},
+        {"orders.db | No | Name | Amount |\n| Check | blank | not blank |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE ((T1."Name" IS NULL) AND (T1."Amount" IS NOT NULL)) ORDER BY 1)"},
+        {"orders.db | No | SaleDate |\n| Check | <today |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (T1."SaleDate" < CAST('2024-02-01' AS DATE)) ORDER BY 1)"},
+        // Example elements join tables and carry values.
+        {"orders.db | No | OrderNo |\n| Check | _o |\n\nitems.db | OrderNo | Qty |\n| _o | Check "
+         ">_n |\n\nemp.db | EmpNo |\n| _n |",
+         R"(SELECT DISTINCT T1."No", T2."Qty" FROM "orders.db" T1, "items.db" T2, "emp.db" T3 WHERE ((T2."OrderNo" = T1."OrderNo") AND (T2."Qty" > T3."EmpNo")) ORDER BY 1, 2)"},
+        // Rows not linked to each other are alternatives: a UNION.
+        {"orders.db | No | Name |\n| Check | Smith |\n| Check | Name |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (T1."Name" = 'Smith') UNION SELECT DISTINCT T2."No" FROM "orders.db" T2 WHERE (T2."Name" = 'Name') ORDER BY 1)"},
+        // CALC fields come after the checked ones, named after their fields.
+        {"orders.db | No | Amount |\n| Check _n | _a, calc _a*2+_n |",
+         R"(SELECT DISTINCT T1."No", ((T1."Amount" * 2) + T1."No") AS "Amount * 2 + No" FROM "orders.db" T1 ORDER BY 1, 2)"},
+        {"orders.db | No |\n| Check calc \"+\" as Pr |",
+         R"(SELECT DISTINCT T1."No", '+' AS "Pr" FROM "orders.db" T1 ORDER BY 1, 2)"},
+        // Summaries group by the checked fields; COUNT counts unique values.
+        {"orders.db | Name | Amount | No |\n| Check | calc sum | calc count |",
+         R"(SELECT T1."Name", SUM(T1."Amount") AS "Sum of Amount", COUNT(DISTINCT T1."No") AS "Count of No" FROM "orders.db" T1 GROUP BY T1."Name" ORDER BY 1, 2, 3)"},
+        {"orders.db | Amount | No |\n| calc average unique as Avg | calc count all, calc max |",
+         R"(SELECT AVG(DISTINCT T1."Amount") AS "Avg", COUNT(T1."No") AS "Count of No", MAX(T1."No") AS "Max of No" FROM "orders.db" T1 ORDER BY 1, 2, 3)"},
+        // The SORT and FIELDORDER lines.
+        {"SORT: orders.db->\"Name\", 1\n\norders.db | No | Name |\n| Check | CheckDescending |",
+         R"(SELECT DISTINCT T1."No", T1."Name" FROM "orders.db" T1 ORDER BY 2 DESC, 1)"},
+        {"FIELDORDER: orders.db->\"Name\", 3, orders.db->\"No\"\n\norders.db | No | Name |\n| "
+         "Check _n | Check, calc _n+1 as N1 |",
+         R"(SELECT DISTINCT T1."Name", (T1."No" + 1) AS "N1", T1."No" FROM "orders.db" T1 ORDER BY 1, 2, 3)"},
+        // A skeleton too wide for a line goes on in the next one.
+        {"orders.db | No |\n| Check _x |\n\norders.db | Name |\n| Check |",
+         R"(SELECT DISTINCT T1."No", T1."Name" FROM "orders.db" T1 ORDER BY 1, 2)"},
+        // Changes.
+        {"orders.db | No | Name |\nDelete | 7 | |\nDelete | >100 | blank |",
+         R"(DELETE FROM "orders.db" T1 WHERE ((T1."No" = '7') OR ((T1."No" > '100') AND (T1."Name" IS NULL))))"},
+        {"orders.db | No |\nDelete | |", R"(DELETE FROM "orders.db" T1)"},
+        {"orders.db | No | Name | Amount |\nInsert | 1 | \"A, B\" | |\nInsert | 2 | | 3.5 |",
+         R"(INSERT INTO "orders.db" ("No", "Name", "Amount") VALUES ('1', 'A, B', NULL), ('2', NULL, '3.5'))"},
+        {"orders.db | No | Name | Amount |\n| _n, >100 | Smith, changeto Jones | _a, changeto "
+         "_a*1.5+_n |",
+         R"(UPDATE "orders.db" T1 SET T1."Name" = 'Jones', T1."Amount" = ((T1."Amount" * 1.5) + T1."No") WHERE ((T1."No" > '100') AND (T1."Name" = 'Smith')))"},
+        {"C:\\DATA\\cust.db | Status |\n| blank, changeto \"~\" |",
+         R"(UPDATE "C:\DATA\cust.db" T1 SET T1."Status" = '~' WHERE (T1."Status" IS NULL))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qbe);
+        EXPECT_EQ(Sql(c.qbe).toStdString(), std::string(c.sql));
+    }
+}
+
+// The answers and changes of QBE queries on the sales database.
+class QbeRun : public enginetest::EngineTest {
+protected:
+    std::unique_ptr<engine::Query> prepare(const char* body) {
+        TranslateOptions options;
+        options.today = QDate(2024, 2, 1);
+        return PrepareQbe(*db, AnsiToOemStr(Qbe(body)), {}, options);
+    }
+    QStringList answer(const char* body) {
+        auto outcome = prepare(body)->run();
+        if (!outcome.result) return {QStringLiteral("no result")};
+        return enginetest::ResultText(*outcome.result);
+    }
+    QString failure(const char* body) {
+        try {
+            prepare(body)->run();
+        } catch (const EDBEngineError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    }
+};
+
+TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
+    struct Case {
+        const char* qbe;
+        QStringList answer;
+    };
+    const Case cases[] = {
+        {"C:\\DATA\\cust.db | City |\n| Check |", {"Kazan", "Moscow", "Omsk", "Tver"}},
+        {"items.db | OrderNo |\n| CheckPlus |", {"150", "150", "120", "200", "300"}},
+        {"items.db | OrderNo | Qty |\n| CheckDescending | Check |",
+         {"300|4", "200|1", "150|2", "150|3", "120|5"}},
+        {"C:\\DATA\\cust.db | Id | City |\n| Check | Omsk |\n| Check | Kazan |",
+         {"2", "3", "1001"}},
+        {"C:\\DATA\\cust.db | Id | City |\n| Check, >1, <1002 | not Omsk |", {"1001"}},
+        {"orders.db | No | Name |\n| Check | ив.. |", {"7", "100"}},
+        {"orders.db | No | Name |\n| Check | @mith or Name |", {"10", "101"}},
+        {"orders.db | No | Amount |\n| Check | blank |", {"102"}},
+        {"orders.db | No | SaleDate |\n| Check | 15.01.2024 |", {"10", "100"}},
+        {"orders.db | No | SaleDate |\n| Check | <today |", {"10", "100", "102"}},
+        {"orders.db | No | CustName |\n| Check | Петров |", {"102"}},
+        {"orders.db | No | Amount |\n| Check, >=100 | _a, calc _a*2 as Twice |",
+         {"100|25", "101|6", "102|"}},
+        // Joins of two and three tables by example elements.
+        {"orders.db | No | OrderNo |\n| Check | _o |\n\nitems.db | OrderNo | Qty |\n| _o | calc "
+         "sum |",
+         {"10|1", "100|5", "101|5", "102|4"}},
+        {"orders.db | No | OrderNo |\n| Check | _o |\n\nitems.db | OrderNo | Qty |\n| _o | _q |\n\n"
+         "emp.db | EmpNo | Name |\n| _q | Check |",
+         {"10|Boss", "101|Ann"}},
+        {"C:\\DATA\\cust.db | City | Id |\n| Check | calc count as N |",
+         {"Kazan|1", "Moscow|1", "Omsk|2", "Tver|1"}},
+        {"items.db | OrderNo | Qty |\n| calc count all | calc average |", {"5|3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qbe);
+        EXPECT_EQ(answer(c.qbe), c.answer);
+    }
+}
+
+TEST_F(QbeRun, AnswerFieldsAreNamedAndTyped) {
+    auto query = prepare("orders.db | Name | Amount |\n| Check as Client | calc sum |");
+    const auto outcome = query->run();
+    ASSERT_TRUE(outcome.result);
+    ASSERT_EQ(outcome.result->fields().size(), 2u);
+    EXPECT_EQ(outcome.result->fields()[0].name, QStringLiteral("Client"));
+    EXPECT_EQ(outcome.result->fields()[1].name, QStringLiteral("Sum of Amount"));
+    EXPECT_EQ(outcome.result->recordCount(), 5);
+}
+
+TEST_F(QbeRun, ChangeQueriesWriteTheTable) {
+    EXPECT_EQ(prepare("orders.db | No |\nDelete | <50 |")->run().changed, 2);
+    EXPECT_EQ(tableRows(QStringLiteral("orders.db")).size(), 3);
+
+    EXPECT_EQ(
+        prepare("items.db | OrderNo | Qty |\nInsert | 999 | 9 |\nInsert | 998 | |")->run().changed,
+        2);
+    EXPECT_EQ(tableRows(QStringLiteral("items.db")).mid(5), QStringList({"999|9", "998|"}));
+
+    EXPECT_EQ(prepare("items.db | OrderNo | Qty |\n| 150 | _q, changeto _q*10 |")->run().changed,
+              2);
+    EXPECT_EQ(tableRows(QStringLiteral("items.db")).mid(0, 2), QStringList({"150|20", "150|30"}));
+
+    EXPECT_EQ(prepare("C:\\DATA\\cust.db | Status |\n| blank, changeto NEW |")->run().changed, 3);
+    EXPECT_EQ(tableRows(QStringLiteral("C:\\DATA\\cust.db")),
+              QStringList(
+                  {"1|Moscow|NEW", "2|Omsk|OLD", "1001|Kazan|NEW", "1002|Tver|OLD", "3|Omsk|NEW"}));
+}
+
+TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
+    struct Case {
+        const char* qbe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nosuch.db | A |\n| Check |", "nosuch.db"},
+        {"orders.db | Nosuch |\n| Check |", "Nosuch"},
+        {"orders.db | No |\n| Check _x! |",
+         "line 5: QBE construct not supported: outer join \"!\""},
+        {"orders.db | No |\nSet | _x |", "line 5: QBE construct not supported: SET row"},
+        {"orders.db | No | Name |\n| Check | like Smyth |",
+         "not supported: \"like\" (similar spelling)"},
+        {"orders.db | No | Name |\n| CheckGroup | Check |",
+         "not supported: CheckGroup outside a SET query"},
+        {"orders.db | No | Name |\n| Check | only _x |",
+         "line 5: field Name: QBE construct not supported: set comparison ONLY"},
+        {"orders.db | No | Amount |\n| _n, calc sum | calc _n+1 |",
+         "not supported: CALC expressions together with summaries"},
+        {"orders.db | No |\n| Check >_y |",
+         "line 5: the example element _y is not bound to a field"},
+        {"orders.db | No | Name |\n| Check | |\n| | Smith |",
+         "line 6: the row checks no field and is linked to no row that does"},
+        {"orders.db | No | Name |\n| Check | Smith |\n| | Check |",
+         "line 6: the row asks for other answer fields than line 5"},
+        {"orders.db | No |\n| Check |\nDelete | 7 |",
+         "line 5: a query that changes a table checks no field"},
+        {"orders.db | No |\nDelete | 7 |\n\nitems.db | Qty |\nDelete | 1 |",
+         "line 8: QBE construct not supported: changes to several tables in one query"},
+        {"orders.db | No |\nDelete | _x |\n\nemp.db | EmpNo |\n| _x |",
+         "line 8: QBE construct not supported: a change whose values or conditions come from other "
+         "rows"},
+        {"orders.db | No |\nDelete | 7 |\nInsert | 8 |",
+         "line 6: QBE construct not supported: several kinds of change in one query"},
+        {"orders.db | No | Name |\n| 7, changeto 8 | |\n| | Smith, changeto X |",
+         "line 6: QBE construct not supported: CHANGETO in several rows"},
+        {"orders.db | No |\nInsert | >7 |", "line 5: field No: an INSERT row holds plain values"},
+        {"orders.db | No |\nInsert | _x |",
+         "line 5: QBE construct not supported: INSERT with example elements"},
+        {"SORT: orders.db->\"Name\"\n\norders.db | No |\n| Check |",
+         "SORT names orders.db->\"Name\", which is no answer field"},
+        {"FIELDORDER: 3\n\norders.db | No |\n| Check |",
+         "FIELDORDER names 3, which is no answer field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qbe);
+        const QString message = failure(c.qbe);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+    }
+}
+
+}  // namespace
