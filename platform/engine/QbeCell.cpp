@@ -274,18 +274,24 @@ Condition ParseCondition(const QString& text) {
     return c;
 }
 
+// Takes a trailing "as name" off text: the name (unquoted), empty when the
+// word has none; no value when text has no "as".
+std::optional<QString> TakeAs(QString& text) {
+    const auto places = WordPlaces(u' ' + text, QStringLiteral("as"));
+    if (places.empty()) return std::nullopt;
+    const qsizetype at = places.back() - 1;  // in text
+    const QString name = text.mid(at + 2).trimmed();
+    text = text.left(at).trimmed();
+    return Unquote(name).value_or(name);
+}
+
 void ParseCalc(const QString& text, Cell& cell) {
     Calc calc;
     QString body = text;
-    const auto as = WordPlaces(u' ' + text, QStringLiteral("as"));
-    if (!as.empty()) {
-        const qsizetype at = as.back() - 1;  // in text
-        QString name = text.mid(at + 2).trimmed();
-        if (const auto q = Unquote(name)) name = *q;
-        if (name.isEmpty())
+    if (const auto name = TakeAs(body)) {
+        if (name->isEmpty())
             Fail(QStringLiteral("QBE: \"as\" without a name in \"calc %1\"").arg(text));
-        calc.as = name;
-        body = text.left(at).trimmed();
+        calc.as = *name;
     }
     if (body.isEmpty()) Fail(QStringLiteral("QBE: \"calc\" without an expression"));
     const QStringList words = body.split(QRegularExpression(QStringLiteral("\\s+")));
@@ -327,10 +333,11 @@ bool TakeCheck(QString& part, Cell& cell) {
             if (cell.check != Check::None) Fail(QStringLiteral("QBE: two check marks in one cell"));
             cell.check = check;
             part = *rest;
-            if (const auto name = AfterWord(part, "as")) {
-                cell.as = Unquote(*name).value_or(*name);
-                if (cell.as.isEmpty()) Fail(QStringLiteral("QBE: \"as\" without a name"));
-                part.clear();
+            // The "as" of a CALC in the same part names the CALC field.
+            if (AfterWord(part, "calc")) return true;
+            if (const auto name = TakeAs(part)) {
+                if (name->isEmpty()) Fail(QStringLiteral("QBE: \"as\" without a name"));
+                cell.as = *name;
             }
             return true;
         }

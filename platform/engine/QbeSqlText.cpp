@@ -121,6 +121,10 @@ QString WhereText(const Statement& st) {
 
 }  // namespace
 
+QString ExpressionText(const Expr& expr) {
+    return ExprText(expr);
+}
+
 QString StatementText(const Statement& st) {
     switch (st.kind) {
         case StatementKind::Select: {

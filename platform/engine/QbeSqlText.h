@@ -12,5 +12,6 @@ namespace engine::qbe {
 // comparisons, LIKE, IS NULL, CAST, aggregates; SELECT with UNION, INSERT
 // ... VALUES, UPDATE, DELETE); raises EDBEngineError for any other.
 QString StatementText(const Statement& statement);
+QString ExpressionText(const Expr& expr);
 
 }  // namespace engine::qbe

@@ -518,33 +518,88 @@ private:
         columns = std::move(ordered);
     }
 
+    bool anySummary() const {
+        for (const Instance& in : instances_) {
+            for (const Cell& c : in.cells) {
+                for (const Calc& k : c.calcs) {
+                    if (k.summary != Summary::None) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    static QStringList itemsText(const Select& s) {
+        QStringList out;
+        for (const SelectItem& item : s.items)
+            out << ExpressionText(*item.expr) + u' ' + item.alias;
+        return out;
+    }
+
+    [[noreturn]] void otherFields(const std::vector<std::vector<size_t>>& comps, size_t k) const {
+        FailLine(instances_[comps[k].front()].line,
+                 QStringLiteral("the row asks for other answer fields than line %1; rows that are "
+                                "not linked by example elements must check the same fields")
+                     .arg(instances_[comps.front().front()].line));
+    }
+
     Statement selectStatement() {
         const bool plus = anyPlus();
+        const auto comps = components();
         Statement st;
         st.kind = StatementKind::Select;
         std::vector<AnswerColumn> first;
-        Select* last = nullptr;
-        for (const auto& comp : components()) {
-            std::vector<AnswerColumn> columns;
-            auto s = question(comp, plus, columns);
-            if (!last) {
-                first = std::move(columns);
-                st.select = std::move(s);
-                last = st.select.get();
-                continue;
+        const bool oneTable =
+            std::all_of(comps.begin(), comps.end(), [&](const std::vector<size_t>& c) {
+                return c.size() == 1 &&
+                       instances_[c.front()].skeleton == instances_[comps.front().front()].skeleton;
+            });
+        if (oneTable) {
+            // Rows of one table that are alternatives: one instance, their
+            // conditions joined by OR, so that each record answers once.
+            for (const auto& c : comps) instances_[c.front()].correlation = QStringLiteral("T1");
+            std::vector<ExprPtr> wheres;
+            bool everything = false;
+            QStringList items;
+            for (size_t k = 0; k < comps.size(); ++k) {
+                std::vector<AnswerColumn> columns;
+                auto s = question(comps[k], plus, columns);
+                everything = everything || !s->where;
+                wheres.push_back(std::move(s->where));
+                if (k == 0) {
+                    items = itemsText(*s);
+                    first = std::move(columns);
+                    st.select = std::move(s);
+                } else if (itemsText(*s) != items) {
+                    otherFields(comps, k);
+                }
             }
-            bool same = columns.size() == first.size();
-            for (size_t k = 0; same && k < columns.size(); ++k)
-                same = SameName(columns[k].name, first[k].name);
-            if (!same)
-                FailLine(instances_[comp.front()].line,
-                         QStringLiteral("the row asks for other answer fields than line %1; rows "
-                                        "that are not linked by example elements must check the "
-                                        "same fields")
-                             .arg(instances_[components().front().front()].line));
-            last->unionNext = std::move(s);
-            last->unionAll = plus;
-            last = last->unionNext.get();
+            st.select->where = everything ? nullptr : Fold(std::move(wheres), "OR");
+        } else {
+            // Alternatives over several tables: a UNION of the questions.
+            if (comps.size() > 1 && plus)
+                Unsupported(instances_[comps[1].front()].line,
+                            QStringLiteral("CheckPlus in alternative rows over several tables"));
+            if (comps.size() > 1 && anySummary())
+                Unsupported(instances_[comps[1].front()].line,
+                            QStringLiteral("summaries in alternative rows over several tables"));
+            Select* last = nullptr;
+            for (size_t k = 0; k < comps.size(); ++k) {
+                std::vector<AnswerColumn> columns;
+                auto s = question(comps[k], plus, columns);
+                if (!last) {
+                    first = std::move(columns);
+                    st.select = std::move(s);
+                    last = st.select.get();
+                    continue;
+                }
+                bool same = columns.size() == first.size();
+                for (size_t c = 0; same && c < columns.size(); ++c)
+                    same = SameName(columns[c].name, first[c].name);
+                if (!same) otherFields(comps, k);
+                last->unionNext = std::move(s);
+                last = last->unionNext.get();
+            }
         }
         order(*st.select, first, plus);
         return st;

@@ -91,6 +91,7 @@ TEST(QbeCell, ConstructsReadIntoTheModel) {
         {"Check as TipoCont", "check; as TipoCont"},
         {"Check as \"Client name\"", "check; as Client name"},
         {"Check _join1", "check; elem _join1"},
+        {"Check _join1 as Id", "check; as Id; elem _join1"},
         {"_join1!", "elem _join1; outer"},
         {"Smith", "where ='Smith'"},
         {"New York", "where ='New York'"},
@@ -139,7 +140,8 @@ TEST(QbeCell, ConstructsReadIntoTheModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
-        EXPECT_EQ(CellText(ParseCell(QString::fromUtf8(c.cell))), QString::fromUtf8(c.model));
+        EXPECT_EQ(CellText(ParseCell(QString::fromUtf8(c.cell))).toStdString(),
+                  std::string(c.model));
     }
 }
 

@@ -56,9 +56,15 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         {"orders.db | No | OrderNo |\n| Check | _o |\n\nitems.db | OrderNo | Qty |\n| _o | Check "
          ">_n |\n\nemp.db | EmpNo |\n| _n |",
          R"(SELECT DISTINCT T1."No", T2."Qty" FROM "orders.db" T1, "items.db" T2, "emp.db" T3 WHERE ((T2."OrderNo" = T1."OrderNo") AND (T2."Qty" > T3."EmpNo")) ORDER BY 1, 2)"},
-        // Rows not linked to each other are alternatives: a UNION.
+        // Rows not linked to each other are alternatives: OR within a table,
+        // a UNION over several.
         {"orders.db | No | Name |\n| Check | Smith |\n| Check | Name |",
-         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (T1."Name" = 'Smith') UNION SELECT DISTINCT T2."No" FROM "orders.db" T2 WHERE (T2."Name" = 'Name') ORDER BY 1)"},
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE ((T1."Name" = 'Smith') OR (T1."Name" = 'Name')) ORDER BY 1)"},
+        {"orders.db | No | Name |\n| Check | Smith |\n| Check | |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 ORDER BY 1)"},
+        {"orders.db | No | OrderNo |\n| Check | _a |\n| Check | _b |\n\nitems.db | OrderNo | Qty "
+         "|\n| _a | 5 |\n| _b | 1 |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1, "items.db" T3 WHERE ((T3."OrderNo" = T1."OrderNo") AND (T3."Qty" = '5')) UNION SELECT DISTINCT T2."No" FROM "orders.db" T2, "items.db" T4 WHERE ((T4."OrderNo" = T2."OrderNo") AND (T4."Qty" = '1')) ORDER BY 1)"},
         // CALC fields come after the checked ones, named after their fields.
         {"orders.db | No | Amount |\n| Check _n | _a, calc _a*2+_n |",
          R"(SELECT DISTINCT T1."No", ((T1."Amount" * 2) + T1."No") AS "Amount * 2 + No" FROM "orders.db" T1 ORDER BY 1, 2)"},
@@ -131,6 +137,14 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
          {"300|4", "200|1", "150|2", "150|3", "120|5"}},
         {"C:\\DATA\\cust.db | Id | City |\n| Check | Omsk |\n| Check | Kazan |",
          {"2", "3", "1001"}},
+        {"C:\\DATA\\cust.db | City | Id |\n| CheckPlus | 1 or 2 |\n| CheckPlus | <3 |",
+         {"Moscow", "Omsk"}},
+        {"C:\\DATA\\cust.db | City | Id |\n| Check | <2, calc count |\n| Check | >1000, calc count "
+         "|",
+         {"Kazan|1", "Moscow|1", "Tver|1"}},
+        {"orders.db | No | OrderNo |\n| Check | _a |\n| Check | _b |\n\nitems.db | OrderNo | Qty "
+         "|\n| _a | 5 |\n| _b | 1 |",
+         {"10", "101"}},
         {"C:\\DATA\\cust.db | Id | City |\n| Check, >1, <1002 | not Omsk |", {"1001"}},
         {"orders.db | No | Name |\n| Check | ив.. |", {"7", "100"}},
         {"orders.db | No | Name |\n| Check | @mith or Name |", {"10", "101"}},
@@ -209,6 +223,14 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
          "line 5: the example element _y is not bound to a field"},
         {"orders.db | No | Name |\n| Check | |\n| | Smith |",
          "line 6: the row checks no field and is linked to no row that does"},
+        {"orders.db | No | Name |\n| Check _x | Smith |\n| Check _y | |\n| Check as N | |",
+         "line 7: the row asks for other answer fields than line 5"},
+        {"orders.db | No | OrderNo |\n| CheckPlus | _a |\n| CheckPlus | _b |\n\nitems.db | OrderNo "
+         "|\n| _a |\n| _b |",
+         "line 6: QBE construct not supported: CheckPlus in alternative rows over several tables"},
+        {"orders.db | No | OrderNo |\n| calc sum | _a |\n| calc sum | _b |\n\nitems.db | OrderNo "
+         "|\n| _a |\n| _b |",
+         "line 6: QBE construct not supported: summaries in alternative rows over several tables"},
         {"orders.db | No | Name |\n| Check | Smith |\n| | Check |",
          "line 6: the row asks for other answer fields than line 5"},
         {"orders.db | No |\n| Check |\nDelete | 7 |",
