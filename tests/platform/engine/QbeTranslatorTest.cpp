@@ -171,6 +171,20 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
     }
 }
 
+TEST_F(QbeRun, CyrillicTableFieldAndElementNamesInTheOemCodePage) {
+    using enginetest::I;
+    using enginetest::S;
+    catalog->add(QStringLiteral("клиенты.db"),
+                 {{QStringLiteral("Код"), ftInteger, 0}, {QStringLiteral("Город"), ftString, 20}},
+                 {{I(1), S("Омск")}, {I(2), S("Тверь")}, {I(3), S("омск")}});
+    EXPECT_EQ(answer("клиенты.db | Код | Город |\n| Check _Код | омс.. |\n\n"
+                     "items.db | Qty |\n| _код |"),
+              QStringList({"1", "3"}));
+    EXPECT_EQ(prepare("клиенты.db | Город |\n| Тверь, changeto Торжок |")->run().changed, 1);
+    EXPECT_EQ(tableRows(QStringLiteral("клиенты.db")),
+              QStringList({"1|Омск", "2|Торжок", "3|омск"}));
+}
+
 TEST_F(QbeRun, AnswerFieldsAreNamedAndTyped) {
     auto query = prepare("orders.db | Name | Amount |\n| Check as Client | calc sum |");
     const auto outcome = query->run();
