@@ -38,6 +38,8 @@ QString CastTypeName(TFieldType type) {
     }
 }
 
+QString SelectText(const Select& s);
+
 QString ExprText(const Expr& e) {
     switch (e.kind) {
         case ExprKind::Column:
@@ -73,6 +75,10 @@ QString ExprText(const Expr& e) {
             return e.text + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) +
                    args.join(QStringLiteral(", ")) + u')';
         }
+        case ExprKind::Exists:
+            return QStringLiteral("EXISTS (%1)").arg(SelectText(*e.select));
+        case ExprKind::Subquery:
+            return QStringLiteral("(%1)").arg(SelectText(*e.select));
         case ExprKind::Cast:
             return QStringLiteral("CAST(%1 AS %2)")
                 .arg(ExprText(*e.args[0]), CastTypeName(e.castType));
@@ -145,9 +151,10 @@ QString StatementText(const Statement& st) {
                 for (const auto& v : row) values << ExprText(*v);
                 rows << u'(' + values.join(QStringLiteral(", ")) + u')';
             }
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(TargetText(st), columns.join(QStringLiteral(", ")),
-                     rows.join(QStringLiteral(", ")));
+            const QString head = QStringLiteral("INSERT INTO %1 (%2) ")
+                                     .arg(TargetText(st), columns.join(QStringLiteral(", ")));
+            if (st.select) return head + SelectText(*st.select);
+            return head + QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
         }
         case StatementKind::Update: {
             QStringList sets;

@@ -225,7 +225,10 @@ private:
     void unite(size_t a, size_t b) { parent_[root(a)] = root(b); }
 
     void bind() {
+        // An INSERT row takes its values from the rows that bind the
+        // elements; it binds none itself.
         for (size_t i = 0; i < instances_.size(); ++i) {
+            if (instances_[i].op == RowOp::Insert) continue;
             for (size_t f = 0; f < instances_[i].cells.size(); ++f) {
                 const Cell& cell = instances_[i].cells[f];
                 if (cell.outer) Unsupported(instances_[i].line, QStringLiteral("outer join \"!\""));
@@ -241,6 +244,10 @@ private:
         // Elements used in values link their row to the one that binds them.
         for (size_t i = 0; i < instances_.size(); ++i) {
             for (const Cell& cell : instances_[i].cells) {
+                if (instances_[i].op == RowOp::Insert) {
+                    for (const QString& e : cell.elements)
+                        unite(i, binding(e, instances_[i].line).instance);
+                }
                 for (const auto& alt : cell.alternatives) {
                     for (const Condition& c : alt) linkTerm(c.value, i);
                 }
@@ -632,6 +639,59 @@ private:
 
     // ---- changes ------------------------------------------------------------------
 
+    // The links and conditions of a change row's linked rows: a SELECT over
+    // them, correlated with the changed row.
+    std::unique_ptr<Select> linkedRows(const std::vector<size_t>& others) const {
+        auto s = std::make_unique<Select>();
+        const auto isOther = [&](size_t i) {
+            return std::find(others.begin(), others.end(), i) != others.end();
+        };
+        std::vector<ExprPtr> where;
+        for (const size_t i : others) {
+            FromItem item;
+            item.table = std::make_unique<TableRef>();
+            item.table->name = instances_[i].skeleton->table;
+            item.table->correlation = instances_[i].correlation;
+            s->from.push_back(std::move(item));
+            for (auto& c : rowConditions(i)) where.push_back(std::move(c));
+        }
+        for (const Link& l : links_) {
+            if (isOther(l.instance) || isOther(l.to.instance))
+                where.push_back(
+                    Binary(QStringLiteral("="), column({l.instance, l.field}), column(l.to)));
+        }
+        s->where = Fold(std::move(where), "AND");
+        return s;
+    }
+
+    static ExprPtr exists(std::unique_ptr<Select> s) {
+        SelectItem one;
+        one.expr = Make(ExprKind::Integer, QStringLiteral("1"));
+        s->items.push_back(std::move(one));
+        auto e = Make(ExprKind::Exists);
+        e->select = std::move(s);
+        return e;
+    }
+
+    // What must hold of a changed row: its own cells and, when other rows are
+    // linked to it, that they have a match.
+    ExprPtr changedRowCondition(size_t i, const std::vector<size_t>& others) const {
+        std::vector<ExprPtr> all = rowConditions(i);
+        for (const Link& l : links_) {
+            if (l.instance == i && l.to.instance == i)
+                all.push_back(
+                    Binary(QStringLiteral("="), column({l.instance, l.field}), column(l.to)));
+        }
+        if (!others.empty()) all.push_back(exists(linkedRows(others)));
+        return Fold(std::move(all), "AND");
+    }
+
+    bool usesOthers(const Term& t, size_t i, int line) const {
+        if (t.kind == Term::Kind::Element && binding(t.text, line).instance != i) return true;
+        return std::any_of(t.args.begin(), t.args.end(),
+                           [&](const Term& a) { return usesOthers(a, i, line); });
+    }
+
     Statement changeStatement() {
         std::vector<size_t> changed;
         for (size_t i = 0; i < instances_.size(); ++i) {
@@ -641,18 +701,27 @@ private:
                     FailLine(in.line,
                              QStringLiteral("a query that changes a table checks no field"));
             }
-            if (!in.changes())
-                Unsupported(
-                    in.line,
-                    QStringLiteral("a change whose values or conditions come from other rows"));
+            if (!in.changes()) continue;
             if (!changed.empty() && instances_[changed.front()].skeleton != in.skeleton)
                 Unsupported(in.line, QStringLiteral("changes to several tables in one query"));
             changed.push_back(i);
         }
+        // Each change row with the rows linked to it.
+        std::vector<std::vector<size_t>> others(instances_.size());
         for (const auto& comp : components()) {
-            if (comp.size() > 1)
-                Unsupported(instances_[comp[1]].line,
-                            QStringLiteral("rows of a change linked by example elements"));
+            std::vector<size_t> inComp;
+            for (const size_t i : comp) {
+                if (instances_[i].changes()) inComp.push_back(i);
+            }
+            if (inComp.empty())
+                FailLine(instances_[comp.front()].line,
+                         QStringLiteral("the row is linked to no row that changes the table"));
+            if (inComp.size() > 1)
+                Unsupported(instances_[inComp[1]].line,
+                            QStringLiteral("change rows linked to each other by example elements"));
+            for (const size_t i : comp) {
+                if (i != inComp.front()) others[inComp.front()].push_back(i);
+            }
         }
         const Instance& first = instances_[changed.front()];
         const auto kindOf = [](const Instance& in) {
@@ -670,46 +739,76 @@ private:
         auto target = std::make_unique<TableRef>();
         target->name = first.skeleton->table;
         if (st.kind != StatementKind::Insert) {
-            // One target: every row's fields are the target's.
+            // One target: every change row's fields are the target's.
+            // A linked row that was first in the text gives its name up.
             target->correlation = QStringLiteral("T1");
+            for (Instance& in : instances_) {
+                if (in.correlation == target->correlation) in.correlation = QStringLiteral("T0");
+            }
             for (const size_t i : changed) instances_[i].correlation = target->correlation;
         }
         st.targets.push_back(std::move(target));
         if (st.kind == StatementKind::Insert) {
-            insertRows(st, changed);
+            insertRows(st, changed, others);
         } else if (st.kind == StatementKind::Delete) {
             std::vector<ExprPtr> rows;
             bool everything = false;
             for (const size_t i : changed) {
-                auto conds = rowConditions(i);
-                everything = everything || conds.empty();
-                rows.push_back(Fold(std::move(conds), "AND"));
+                auto cond = changedRowCondition(i, others[i]);
+                everything = everything || !cond;
+                rows.push_back(std::move(cond));
             }
             if (!everything) st.where = Fold(std::move(rows), "OR");
         } else {
             if (changed.size() > 1)
                 Unsupported(instances_[changed[1]].line,
                             QStringLiteral("CHANGETO in several rows"));
-            const Instance& in = first;
+            const size_t i = changed.front();
+            const Instance& in = instances_[i];
             for (size_t f = 0; f < in.cells.size(); ++f) {
                 if (!in.cells[f].changes) continue;
                 SetItem set;
                 set.column = ColumnRef(in.correlation, in.skeleton->fields[f]);
                 set.value = term(in.cells[f].changeTo, in.line, true);
+                if (usesOthers(in.cells[f].changeTo, i, in.line)) {
+                    // The new value comes from the linked rows' match.
+                    auto sub = linkedRows(others[i]);
+                    SelectItem item;
+                    item.expr = std::move(set.value);
+                    sub->items.push_back(std::move(item));
+                    set.value = Make(ExprKind::Subquery);
+                    set.value->select = std::move(sub);
+                }
                 st.sets.push_back(std::move(set));
             }
-            st.where = Fold(rowConditions(changed.front()), "AND");
+            st.where = changedRowCondition(i, others[i]);
         }
         return st;
     }
 
-    void insertRows(Statement& st, const std::vector<size_t>& rows) const {
+    // A cell of an INSERT row: a constant, or one example element that
+    // brings the value from a linked row.
+    ExprPtr insertValue(const Cell& c, const QString& field, int line) const {
+        if (c.elements.size() == 1 && c.alternatives.empty() && c.calcs.empty() && !c.changes)
+            return column(binding(c.elements.front(), line));
+        const bool plain = c.elements.empty() && c.calcs.empty() && !c.changes &&
+                           c.alternatives.size() == 1 && c.alternatives.front().size() == 1 &&
+                           c.alternatives.front().front().kind == CondKind::Compare &&
+                           c.alternatives.front().front().op == QLatin1String("=");
+        if (!plain)
+            FailLine(line, QStringLiteral("field %1: an INSERT row holds a value or one example "
+                                          "element in each field")
+                               .arg(field));
+        return term(c.alternatives.front().front().value, line, true);
+    }
+
+    void insertRows(Statement& st, const std::vector<size_t>& rows,
+                    const std::vector<std::vector<size_t>>& others) const {
         const Skeleton& s = *instances_[rows.front()].skeleton;
         std::vector<size_t> fields;
         for (size_t f = 0; f < s.fields.size(); ++f) {
             for (const size_t i : rows) {
-                const Cell& c = instances_[i].cells[f];
-                if (!c.empty()) {
+                if (!instances_[i].cells[f].empty()) {
                     fields.push_back(f);
                     break;
                 }
@@ -724,22 +823,24 @@ private:
             std::vector<ExprPtr> values;
             for (const size_t f : fields) {
                 const Cell& c = in.cells[f];
-                if (c.empty()) {
-                    values.push_back(Make(ExprKind::Null));
-                    continue;
-                }
-                if (!c.elements.empty())
-                    Unsupported(in.line, QStringLiteral("INSERT with example elements"));
-                const bool plain = c.calcs.empty() && !c.changes && c.alternatives.size() == 1 &&
-                                   c.alternatives.front().size() == 1 &&
-                                   c.alternatives.front().front().kind == CondKind::Compare &&
-                                   c.alternatives.front().front().op == QLatin1String("=");
-                if (!plain)
-                    FailLine(in.line, QStringLiteral("field %1: an INSERT row holds plain values")
-                                          .arg(s.fields[f]));
-                values.push_back(term(c.alternatives.front().front().value, in.line, true));
+                values.push_back(c.empty() ? Make(ExprKind::Null)
+                                           : insertValue(c, s.fields[f], in.line));
             }
-            st.insertRows.push_back(std::move(values));
+            if (others[i].empty()) {
+                st.insertRows.push_back(std::move(values));
+                continue;
+            }
+            // Values from linked rows: INSERT ... SELECT, one record per match.
+            if (rows.size() > 1)
+                Unsupported(instances_[rows[1]].line,
+                            QStringLiteral("several INSERT rows with values from other rows"));
+            st.select = linkedRows(others[i]);
+            st.select->distinct = true;
+            for (auto& v : values) {
+                SelectItem item;
+                item.expr = std::move(v);
+                st.select->items.push_back(std::move(item));
+            }
         }
     }
 

@@ -93,6 +93,15 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         {"orders.db | No | Name | Amount |\n| _n, >100 | Smith, changeto Jones | _a, changeto "
          "_a*1.5+_n |",
          R"(UPDATE "orders.db" T1 SET T1."Name" = 'Jones', T1."Amount" = ((T1."Amount" * 1.5) + T1."No") WHERE ((T1."No" > '100') AND (T1."Name" = 'Smith')))"},
+        // Changes with conditions and values from linked rows.
+        {"orders.db | OrderNo |\nDelete | _o |\n\nitems.db | OrderNo | Qty |\n| _o | >3 |",
+         R"(DELETE FROM "orders.db" T1 WHERE EXISTS (SELECT 1 FROM "items.db" T2 WHERE ((T2."Qty" > '3') AND (T2."OrderNo" = T1."OrderNo"))))"},
+        {"orders.db | OrderNo | No |\n| _o | _n, <100 |\n\nitems.db | OrderNo | Qty |\n| _o | "
+         "changeto _n |",
+         R"(UPDATE "items.db" T1 SET T1."Qty" = (SELECT T0."No" FROM "orders.db" T0 WHERE ((T0."No" < '100') AND (T1."OrderNo" = T0."OrderNo"))) WHERE EXISTS (SELECT 1 FROM "orders.db" T0 WHERE ((T0."No" < '100') AND (T1."OrderNo" = T0."OrderNo"))))"},
+        {"items.db | OrderNo | Qty |\nInsert | _o | 7 |\n\norders.db | OrderNo | Name |\n| _o | "
+         "Smith |",
+         R"(INSERT INTO "items.db" ("OrderNo", "Qty") SELECT DISTINCT T2."OrderNo", '7' FROM "orders.db" T2 WHERE (T2."Name" = 'Smith'))"},
         {"C:\\DATA\\cust.db | Status |\n| blank, changeto \"~\" |",
          R"(UPDATE "C:\DATA\cust.db" T1 SET T1."Status" = '~' WHERE (T1."Status" IS NULL))"},
     };
@@ -207,11 +216,40 @@ TEST_F(QbeRun, ChangeQueriesWriteTheTable) {
     EXPECT_EQ(prepare("items.db | OrderNo | Qty |\n| 150 | _q, changeto _q*10 |")->run().changed,
               2);
     EXPECT_EQ(tableRows(QStringLiteral("items.db")).mid(0, 2), QStringList({"150|20", "150|30"}));
+    EXPECT_EQ(prepare("items.db | OrderNo | Qty |\n| 120 | changeto 6 |")->run().changed, 1);
+    EXPECT_TRUE(std::holds_alternative<qint64>(
+        catalog->table(QStringLiteral("items.db"))->records()[2][1]));
 
     EXPECT_EQ(prepare("C:\\DATA\\cust.db | Status |\n| blank, changeto NEW |")->run().changed, 3);
     EXPECT_EQ(tableRows(QStringLiteral("C:\\DATA\\cust.db")),
               QStringList(
                   {"1|Moscow|NEW", "2|Omsk|OLD", "1001|Kazan|NEW", "1002|Tver|OLD", "3|Omsk|NEW"}));
+}
+
+TEST_F(QbeRun, ChangesTakeConditionsAndValuesFromLinkedRows) {
+    EXPECT_EQ(prepare("orders.db | OrderNo | No |\n| _o | _n, <100 |\n\n"
+                      "items.db | OrderNo | Qty |\n| _o | changeto _n |")
+                  ->run()
+                  .changed,
+              1);
+    EXPECT_EQ(tableRows(QStringLiteral("items.db")).at(3), QStringLiteral("200|10"));
+    EXPECT_EQ(prepare("items.db | OrderNo | Qty |\nInsert | _o | 7 |\n\n"
+                      "orders.db | OrderNo | Name |\n| _o | Smith |")
+                  ->run()
+                  .changed,
+              1);
+    EXPECT_EQ(tableRows(QStringLiteral("items.db")).last(), QStringLiteral("200|7"));
+    // The constant went in as the field's type, not as text.
+    EXPECT_TRUE(std::holds_alternative<qint64>(
+        catalog->table(QStringLiteral("items.db"))->records().back()[1]));
+    // The items of orders 101, 102 and now 10 have a quantity above 3.
+    EXPECT_EQ(
+        prepare("orders.db | OrderNo |\nDelete | _o |\n\nitems.db | OrderNo | Qty |\n| _o | >3 |")
+            ->run()
+            .changed,
+        3);
+    EXPECT_EQ(tableRows(QStringLiteral("orders.db")),
+              QStringList({"100|Иванов|150|Иванов|2024-01-15|12.5", "7|иванов|180|ивашов||1.25"}));
 }
 
 TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
@@ -251,16 +289,21 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
          "line 5: a query that changes a table checks no field"},
         {"orders.db | No |\nDelete | 7 |\n\nitems.db | Qty |\nDelete | 1 |",
          "line 8: QBE construct not supported: changes to several tables in one query"},
-        {"orders.db | No |\nDelete | _x |\n\nemp.db | EmpNo |\n| _x |",
-         "line 8: QBE construct not supported: a change whose values or conditions come from other "
-         "rows"},
+        {"orders.db | No |\nDelete | 7 |\n\nemp.db | EmpNo |\n| 5 |",
+         "line 8: the row is linked to no row that changes the table"},
+        {"orders.db | No |\nDelete | _x |\n\nemp.db | EmpNo | Boss |\nDelete | _x | |",
+         "line 8: QBE construct not supported: changes to several tables in one query"},
+        {"orders.db | No | Name |\n| _x, changeto 1 | |\n| _x | changeto Y |",
+         "line 6: QBE construct not supported: change rows linked to each other by example "
+         "elements"},
         {"orders.db | No |\nDelete | 7 |\nInsert | 8 |",
          "line 6: QBE construct not supported: several kinds of change in one query"},
         {"orders.db | No | Name |\n| 7, changeto 8 | |\n| | Smith, changeto X |",
          "line 6: QBE construct not supported: CHANGETO in several rows"},
-        {"orders.db | No |\nInsert | >7 |", "line 5: field No: an INSERT row holds plain values"},
+        {"orders.db | No |\nInsert | >7 |",
+         "line 5: field No: an INSERT row holds a value or one example element in each field"},
         {"orders.db | No |\nInsert | _x |",
-         "line 5: QBE construct not supported: INSERT with example elements"},
+         "line 5: the example element _x is not bound to a field"},
         {"SORT: orders.db->\"Name\"\n\norders.db | No |\n| Check |",
          "SORT names orders.db->\"Name\", which is no answer field"},
         {"FIELDORDER: 3\n\norders.db | No |\n| Check |",
