@@ -3,19 +3,13 @@
 
 #include <algorithm>
 
+#include "rtl/Convert.h"
+
 namespace {
 
 // 0-based index of the first Sub in Text, -1 when absent or Sub is empty.
 qsizetype Find(const QString& text, const QString& sub) {
     return sub.isEmpty() ? -1 : text.indexOf(sub, 0, Qt::CaseSensitive);
-}
-
-// The value of a digit in base 10 or 16, -1 for any other character.
-int DigitValue(char16_t c, int base) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -108,29 +102,8 @@ QString TakeDelimited(QString& text, const QString& opener, const QString& close
 }
 
 bool IsInteger(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < text.size() && text[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    }
-    if (i >= text.size()) return false;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const int d = DigitValue(text[i].unicode(), base);
-        if (d < 0) return false;
-        value = value * base + d;
-        // Hexadecimal text may spell the whole 32-bit pattern ($FFFFFFFF is -1).
-        if (value > (base == 16 ? 0xFFFFFFFFLL : 2147483648LL)) return false;
-    }
-    if (base == 10) return negative ? value <= 2147483648LL : value <= 2147483647LL;
-    return true;
+    int value = 0;
+    return TryStrToInt(text, value);
 }
 
 bool IsYes(const QString& text) {

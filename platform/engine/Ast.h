@@ -53,6 +53,7 @@ struct Expr {
     TFieldType castType = ftUnknown;
     int castSize = 0;
     int paramIndex = -1;
+    int depth = 1;  // levels of binary operators below and at this node
     std::vector<ExprPtr> args;
     std::unique_ptr<Select> select;
 
@@ -111,7 +112,7 @@ struct SetItem {
     ExprPtr value;
 };
 
-struct ColumnSpec {
+struct ColumnDecl {
     QString name;
     TFieldType type = ftUnknown;
     int size = 0;
@@ -131,7 +132,7 @@ struct Statement {
     std::vector<std::vector<ExprPtr>> insertRows;
     std::vector<SetItem> sets;
     ExprPtr where;
-    std::vector<ColumnSpec> columns;  // CreateTable
+    std::vector<ColumnDecl> columns;  // CreateTable
     std::vector<QString> primaryKey;  // CreateTable
     int paramCount = 0;
     std::vector<QString> paramNames;  // in text order, one per place

@@ -132,6 +132,11 @@ bool IsNumberType(TFieldType t) {
 // A string value given for a place that compares with a number or a date
 // is read by the format rules, as a quoted value in the text would be.
 Value FromString(const Param& p, const QString& s, TFieldType want, const FormatRules& rules) {
+    if (want == ftBoolean) {
+        const auto b = ReadBoolean(s);
+        if (!b) BadParam(p, "logical value");
+        return Value{*b};
+    }
     if (IsNumberType(want)) {
         const auto d = rules.readNumber(s);
         if (!d) BadParam(p, "number");
@@ -141,6 +146,8 @@ Value FromString(const Param& p, const QString& s, TFieldType want, const Format
         return Value{*d};
     }
     if (want == ftDate) {
+        // As in the text of a statement, the stored form reads too.
+        if (const QDate iso = DateFromSql(s.trimmed()); iso.isValid()) return Value{iso};
         const auto d = rules.readDate(s);
         if (!d) BadParam(p, "date");
         return Value{*d};
@@ -277,7 +284,7 @@ Query::Outcome Query::run() {
         std::vector<ColumnDef> columns;
         for (const auto& c : statement_.columns) columns.push_back({c.name, c.type, c.size});
         impl.forget(statement_.targets[0]->name);
-        impl.catalog->createTable(statement_.targets[0]->name, columns);
+        impl.catalog->createTable(statement_.targets[0]->name, columns, statement_.primaryKey);
         return {};
     }
     if (kind_ == StatementKind::DropTable) {

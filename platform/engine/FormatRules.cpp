@@ -6,6 +6,15 @@
 
 namespace engine {
 
+std::optional<bool> ReadBoolean(const QString& text) {
+    const QString u = text.trimmed().toUpper();
+    for (const char* yes : {"TRUE", "T", "YES", "Y", "1"})
+        if (u == QLatin1String(yes)) return true;
+    for (const char* no : {"FALSE", "F", "NO", "N", "0"})
+        if (u == QLatin1String(no)) return false;
+    return std::nullopt;
+}
+
 PatternFormatRules::PatternFormatRules(const QString& shortDateFormat, QChar decimalSeparator,
                                        QChar timeSeparator)
     : dateSeparator_(u'.'), decimalSeparator_(decimalSeparator), timeSeparator_(timeSeparator) {

@@ -20,6 +20,10 @@ public:
     virtual std::optional<double> readNumber(const QString& text) const = 0;
 };
 
+// A logical value written as TRUE/FALSE, T/F, YES/NO, Y/N or 1/0, in any
+// case.
+std::optional<bool> ReadBoolean(const QString& text);
+
 // Rules from a short date format in the usual letters (dd.mm.yyyy, m/d/yy),
 // a decimal separator and a time separator. A date reads as its day, month
 // and year in the format's order with the format's separator; a two-digit

@@ -1,51 +1,69 @@
 // The SQL functions registered on every engine database.
 #include "engine/Functions.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/SqlValue.h"
 
 namespace engine {
 
-bool LikeMatch(const QString& value, const QString& pattern, QChar escape) {
-    // The pattern as tokens: 0 = "%", 1 = "_", 2 = a literal character.
-    struct Item {
-        int kind;
-        QChar c;
-    };
-    std::vector<Item> items;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (!escape.isNull() && c == escape && i + 1 < pattern.size()) {
-            items.push_back({2, pattern[++i]});
-        } else if (c == u'%') {
-            items.push_back({0, c});
-        } else if (c == u'_') {
-            items.push_back({1, c});
+namespace {
+
+// Bytes of the UTF-8 character that starts at text[i].
+size_t CharLength(std::string_view text, size_t i) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+LikePattern::LikePattern(std::string pattern, std::string escape)
+    : pattern_(std::move(pattern)), escape_(std::move(escape)) {
+    const std::string_view p = pattern_;
+    for (size_t i = 0; i < p.size();) {
+        size_t n = CharLength(p, i);
+        const std::string_view c = p.substr(i, n);
+        if (!escape_.empty() && c == escape_ && i + n < p.size()) {
+            i += n;
+            n = CharLength(p, i);
+            items_.push_back({2, i, n});
         } else {
-            items.push_back({2, c});
+            items_.push_back({c == "%" ? 0 : c == "_" ? 1 : 2, i, n});
         }
+        i += n;
     }
+}
+
+bool LikePattern::matches(std::string_view value) const {
+    const std::string_view p = pattern_;
     // Greedy matching with one backtrack point: the last "%" seen.
-    size_t p = 0, v = 0, starP = SIZE_MAX, starV = 0;
-    const size_t n = static_cast<size_t>(value.size());
-    while (v < n) {
-        if (p < items.size() && items[p].kind == 0) {
-            starP = p++;
+    size_t at = 0, v = 0, starAt = SIZE_MAX, starV = 0;
+    while (v < value.size()) {
+        const size_t n = CharLength(value, v);
+        if (at < items_.size() && items_[at].kind == 0) {
+            starAt = at++;
             starV = v;
-        } else if (p < items.size() &&
-                   (items[p].kind == 1 || items[p].c == value[static_cast<qsizetype>(v)])) {
-            ++p;
-            ++v;
-        } else if (starP != SIZE_MAX) {
-            p = starP + 1;
-            v = ++starV;
+        } else if (at < items_.size() &&
+                   (items_[at].kind == 1 ||
+                    p.substr(items_[at].offset, items_[at].length) == value.substr(v, n))) {
+            ++at;
+            v += n;
+        } else if (starAt != SIZE_MAX) {
+            at = starAt + 1;
+            starV += CharLength(value, starV);
+            v = starV;
         } else {
             return false;
         }
     }
-    while (p < items.size() && items[p].kind == 0) ++p;
-    return p == items.size();
+    while (at < items_.size() && items_[at].kind == 0) ++at;
+    return at == items_.size();
+}
+
+bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape) {
+    return LikePattern(std::string(pattern), std::string(escape)).matches(value);
 }
 
 namespace {
@@ -53,6 +71,11 @@ namespace {
 QString TextArg(sqlite3_value* v) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
                              sqlite3_value_bytes(v));
+}
+
+std::string_view Utf8Arg(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return {text, static_cast<size_t>(sqlite3_value_bytes(v))};
 }
 
 void ResultText(sqlite3_context* context, const QString& text) {
@@ -66,16 +89,26 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    QChar escape;
+    std::string_view escape;
     if (argc == 3) {
-        const QString e = TextArg(argv[2]);
-        if (e.size() != 1) {
+        escape = Utf8Arg(argv[2]);
+        if (escape.empty() || CharLength(escape, 0) != escape.size()) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
         }
-        escape = e[0];
     }
-    sqlite3_result_int(context, LikeMatch(TextArg(argv[0]), TextArg(argv[1]), escape) ? 1 : 0);
+    // The pattern is compiled once per statement while it stays the same.
+    const std::string_view pattern = Utf8Arg(argv[1]);
+    const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(context, 1));
+    if (cached != nullptr && cached->pattern() == pattern && cached->escape() == escape) {
+        sqlite3_result_int(context, cached->matches(Utf8Arg(argv[0])) ? 1 : 0);
+        return;
+    }
+    auto compiled = std::make_unique<LikePattern>(std::string(pattern), std::string(escape));
+    sqlite3_result_int(context, compiled->matches(Utf8Arg(argv[0])) ? 1 : 0);
+    // SQLite owns the pattern from here and may drop it at once.
+    sqlite3_set_auxdata(context, 1, compiled.release(),
+                        [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
 void Upper(sqlite3_context* context, int, sqlite3_value** argv) {

@@ -4,7 +4,9 @@
 // when only the run shows whether it joins strings or adds numbers.
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Sqlite.h"
 
@@ -12,8 +14,26 @@ namespace engine {
 
 void RegisterFunctions(SqliteDatabase& db);
 
-// LIKE matching: "%" any run, "_" one character, escape (when not null)
-// makes the next pattern character literal; case counts.
-bool LikeMatch(const QString& value, const QString& pattern, QChar escape = QChar());
+// A LIKE pattern on UTF-8 texts: "%" any run, "_" one character, the
+// escape character (when given) makes the next pattern character literal;
+// case counts.
+class LikePattern {
+public:
+    LikePattern(std::string pattern, std::string escape);
+    bool matches(std::string_view value) const;
+    const std::string& pattern() const { return pattern_; }
+    const std::string& escape() const { return escape_; }
+
+private:
+    struct Item {
+        int kind;  // 0 "%", 1 "_", 2 a literal character
+        size_t offset, length;
+    };
+    std::string pattern_;
+    std::string escape_;
+    std::vector<Item> items_;
+};
+
+bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape = {});
 
 }  // namespace engine

@@ -38,8 +38,9 @@ std::shared_ptr<TableSource> MemoryCatalog::openTable(const QString& name) {
     return table;
 }
 
-void MemoryCatalog::createTable(const QString& name, const std::vector<ColumnDef>& columns) {
-    add(name, columns);
+void MemoryCatalog::createTable(const QString& name, const std::vector<ColumnDef>& columns,
+                                const std::vector<QString>& primaryKey) {
+    add(name, columns)->setPrimaryKey(primaryKey);
 }
 
 void MemoryCatalog::dropTable(const QString& name) {

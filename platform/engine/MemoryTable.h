@@ -19,12 +19,15 @@ public:
     void writeRecords(const std::vector<Record>& records) override;
 
     const std::vector<Record>& records() const { return records_; }
+    const std::vector<QString>& primaryKey() const { return primaryKey_; }
+    void setPrimaryKey(std::vector<QString> key) { primaryKey_ = std::move(key); }
     // Makes the next write fail, as a full disk would.
     void failNextWrite() { failNextWrite_ = true; }
 
 private:
     std::vector<ColumnDef> columns_;
     std::vector<Record> records_;
+    std::vector<QString> primaryKey_;
     qint64 version_ = 1;
     bool failNextWrite_ = false;
 };
@@ -36,7 +39,8 @@ public:
     std::shared_ptr<MemoryTable> table(const QString& name) const;
 
     std::shared_ptr<TableSource> openTable(const QString& name) override;
-    void createTable(const QString& name, const std::vector<ColumnDef>& columns) override;
+    void createTable(const QString& name, const std::vector<ColumnDef>& columns,
+                     const std::vector<QString>& primaryKey) override;
     void dropTable(const QString& name) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 #include "engine/Lexer.h"
 #include "rtl/Exceptions.h"
@@ -103,6 +104,11 @@ public:
 private:
     std::vector<Token> tokens_;
     size_t at_ = 0;
+    // Nesting of expressions and the depth of operator chains are bounded so
+    // that no text, however odd, can exhaust the stack of the later passes.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxDepth = 500;
+    int nesting_ = 0;
     std::vector<QString> params_;
 
     const Token& peek(size_t ahead = 0) const {
@@ -121,6 +127,10 @@ private:
             QStringLiteral("Invalid statement: expected %1, found %2 at position %3")
                 .arg(expected, DescribeToken(t))
                 .arg(t.pos + 1));
+    }
+
+    [[noreturn]] static void failAt(const QString& message, int pos) {
+        throw EDBEngineError(QStringLiteral("%1 at position %2").arg(message).arg(pos + 1));
     }
 
     bool isWord(const char* word, size_t ahead = 0) const {
@@ -245,7 +255,7 @@ private:
         return e;
     }
 
-    void typeSpec(TFieldType& type, int& size, int& scale) {
+    void declaredType(TFieldType& type, int& size, int& scale) {
         const Token& t = peek();
         type = t.kind == TokenKind::Identifier ? FieldTypeOfName(t.text) : ftUnknown;
         if (type == ftUnknown) fail(QStringLiteral("a type name"));
@@ -292,16 +302,26 @@ private:
                 expectSymbol(")");
                 continue;
             }
-            ColumnSpec col;
+            ColumnDecl col;
             const Token& t = peek();
             if (t.kind != TokenKind::Quoted && !isName()) fail(QStringLiteral("a column name"));
             col.name = t.text;
             col.pos = t.pos;
             next();
-            typeSpec(col.type, col.size, col.scale);
+            declaredType(col.type, col.size, col.scale);
             st.columns.push_back(col);
         } while (acceptSymbol(","));
         expectSymbol(")");
+        QSet<QString> names;
+        for (const auto& c : st.columns) {
+            if (names.contains(c.name.toLower()))
+                failAt(QStringLiteral("Duplicate field name %1").arg(c.name), c.pos);
+            names.insert(c.name.toLower());
+        }
+        for (const auto& key : st.primaryKey)
+            if (!names.contains(key.toLower()))
+                failAt(QStringLiteral("The key names the unknown field %1").arg(key),
+                       st.targets[0]->pos);
     }
 
     // ---- queries --------------------------------------------------------
@@ -418,6 +438,8 @@ private:
 
     ExprPtr binary(const QString& op, ExprPtr left, ExprPtr right) {
         auto e = make(ExprKind::Binary, left->pos);
+        e->depth = std::max(left->depth, right->depth) + 1;
+        if (e->depth > kMaxDepth) fail(QStringLiteral("a shorter chain of operators"));
         e->op = op;
         e->end = right->end;
         e->args.push_back(std::move(left));
@@ -425,7 +447,20 @@ private:
         return e;
     }
 
+    struct Nest {
+        int& n;
+        ~Nest() { --n; }
+    };
+    [[nodiscard]] Nest enter() {
+        if (++nesting_ > kMaxNesting) {
+            --nesting_;
+            fail(QStringLiteral("less deeply nested parentheses"));
+        }
+        return Nest{nesting_};
+    }
+
     ExprPtr expr() {
+        const Nest nest = enter();
         auto left = conjunction();
         while (acceptWord("OR"))
             left = binary(QStringLiteral("OR"), std::move(left), conjunction());
@@ -440,6 +475,7 @@ private:
 
     ExprPtr negation() {
         if (isWord("NOT")) {
+            const Nest nest = enter();
             auto e = make(ExprKind::Unary, next().pos);
             e->op = QStringLiteral("NOT");
             e->args.push_back(negation());
@@ -543,6 +579,7 @@ private:
 
     ExprPtr unary() {
         if (isSymbol("-") || isSymbol("+")) {
+            const Nest nest = enter();
             auto e = make(ExprKind::Unary, peek().pos);
             e->op = next().text;
             e->args.push_back(unary());
@@ -657,7 +694,7 @@ private:
             e->args.push_back(expr());
             expectWord("AS");
             int scale = 0;
-            typeSpec(e->castType, e->castSize, scale);
+            declaredType(e->castType, e->castSize, scale);
         } else if (name == QLatin1String("EXTRACT")) {
             e = make(ExprKind::Extract, t.pos);
             static const QSet<QString> kParts = {
@@ -707,12 +744,12 @@ private:
     ExprPtr trim(int pos) {
         auto e = make(ExprKind::Trim, pos);
         e->text = QStringLiteral("BOTH");
-        bool spec = false;
+        bool sided = false;
         if (isWord("LEADING") || isWord("TRAILING") || isWord("BOTH")) {
             e->text = next().text.toUpper();
-            spec = true;
+            sided = true;
         }
-        if (spec && acceptWord("FROM")) {
+        if (sided && acceptWord("FROM")) {
             e->args.push_back(expr());
             return e;
         }
@@ -722,7 +759,7 @@ private:
             e->args.push_back(expr());
             e->args.push_back(std::move(first));
         } else {
-            if (spec) fail(QStringLiteral("FROM"));
+            if (sided) fail(QStringLiteral("FROM"));
             e->args.push_back(std::move(first));
         }
         return e;

@@ -30,8 +30,13 @@ struct Raw {
     QByteArray bytes;
 };
 
-std::optional<Value> Convert(const Raw& raw, TFieldType type) {
-    if (raw.type == SQLITE_NULL) return Value{};
+// Sets out and answers true when the value fits the type.
+bool Convert(const Raw& raw, TFieldType type, Value& out) {
+    const auto set = [&out](Value v) {
+        out = std::move(v);
+        return true;
+    };
+    if (raw.type == SQLITE_NULL) return set(Value{});
     const QString text = raw.type == SQLITE_TEXT ? QString::fromUtf8(raw.bytes) : QString();
     if (IsIntegerType(type) || type == ftBoolean) {
         qint64 i = 0;
@@ -43,22 +48,22 @@ std::optional<Value> Convert(const Raw& raw, TFieldType type) {
         } else if (raw.type == SQLITE_TEXT) {
             bool ok = false;
             i = text.trimmed().toLongLong(&ok);
-            if (!ok) return std::nullopt;
+            if (!ok) return false;
         } else {
-            return std::nullopt;
+            return false;
         }
-        if (type == ftBoolean) return Value{i != 0};
-        return Value{i};
+        if (type == ftBoolean) return set(i != 0);
+        return set(i);
     }
     if (IsFloatType(type)) {
-        if (raw.type == SQLITE_INTEGER) return Value{static_cast<double>(raw.i)};
-        if (raw.type == SQLITE_FLOAT) return Value{raw.d};
+        if (raw.type == SQLITE_INTEGER) return set(static_cast<double>(raw.i));
+        if (raw.type == SQLITE_FLOAT) return set(raw.d);
         if (raw.type == SQLITE_TEXT) {
             bool ok = false;
             const double d = text.trimmed().toDouble(&ok);
-            if (ok && std::isfinite(d)) return Value{d};
+            if (ok && std::isfinite(d)) return set(d);
         }
-        return std::nullopt;
+        return false;
     }
     switch (type) {
         case ftString:
@@ -66,33 +71,33 @@ std::optional<Value> Convert(const Raw& raw, TFieldType type) {
         case ftFmtMemo:
         case ftUnknown:
             if (raw.type == SQLITE_INTEGER) {
-                if (type == ftUnknown) return Value{raw.i};
-                return Value{QString::number(raw.i)};
+                if (type == ftUnknown) return set(raw.i);
+                return set(QString::number(raw.i));
             }
             if (raw.type == SQLITE_FLOAT) {
-                if (type == ftUnknown) return Value{raw.d};
-                return Value{QString::number(raw.d, 'g', 17)};
+                if (type == ftUnknown) return set(raw.d);
+                return set(QString::number(raw.d, 'g', 17));
             }
-            if (raw.type == SQLITE_BLOB) return Value{raw.bytes};
-            return Value{text};
+            if (raw.type == SQLITE_BLOB) return set(raw.bytes);
+            return set(text);
         case ftDate: {
             const QDate d = DateFromSql(text);
-            if (raw.type != SQLITE_TEXT || !d.isValid()) return std::nullopt;
-            return Value{d};
+            if (raw.type != SQLITE_TEXT || !d.isValid()) return false;
+            return set(d);
         }
         case ftTime: {
             const QTime t = TimeFromSql(text);
-            if (raw.type != SQLITE_TEXT || !t.isValid()) return std::nullopt;
-            return Value{t};
+            if (raw.type != SQLITE_TEXT || !t.isValid()) return false;
+            return set(t);
         }
         case ftDateTime: {
             const QDateTime dt = DateTimeFromSql(text);
-            if (raw.type != SQLITE_TEXT || !dt.isValid()) return std::nullopt;
-            return Value{dt};
+            if (raw.type != SQLITE_TEXT || !dt.isValid()) return false;
+            return set(dt);
         }
         default:
-            if (raw.type == SQLITE_BLOB || raw.type == SQLITE_TEXT) return Value{raw.bytes};
-            return std::nullopt;
+            if (raw.type == SQLITE_BLOB || raw.type == SQLITE_TEXT) return set(raw.bytes);
+            return false;
     }
 }
 
@@ -117,7 +122,7 @@ void SetSqliteResult(sqlite3_context* context, const Value& value) {
     std::visit(Visitor{context}, value);
 }
 
-std::optional<Value> ValueForColumn(sqlite3_value* value, TFieldType type) {
+bool ValueForColumn(sqlite3_value* value, TFieldType type, Value& out) {
     Raw raw;
     raw.type = sqlite3_value_type(value);
     if (raw.type == SQLITE_INTEGER) raw.i = sqlite3_value_int64(value);
@@ -128,7 +133,7 @@ std::optional<Value> ValueForColumn(sqlite3_value* value, TFieldType type) {
     if (raw.type == SQLITE_BLOB)
         raw.bytes = QByteArray(static_cast<const char*>(sqlite3_value_blob(value)),
                                sqlite3_value_bytes(value));
-    return Convert(raw, type);
+    return Convert(raw, type, out);
 }
 
 Value ValueFromStatement(sqlite3_stmt* stmt, int column, TFieldType type) {
@@ -142,10 +147,10 @@ Value ValueFromStatement(sqlite3_stmt* stmt, int column, TFieldType type) {
     if (raw.type == SQLITE_BLOB)
         raw.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                sqlite3_column_bytes(stmt, column));
-    if (auto v = Convert(raw, type)) return *v;
+    Value out;
     // A value that does not fit its column's type is shown as SQLite has it.
-    if (auto v = Convert(raw, ftUnknown)) return *v;
-    return Value{};
+    if (!Convert(raw, type, out)) Convert(raw, ftUnknown, out);
+    return out;
 }
 
 }  // namespace engine

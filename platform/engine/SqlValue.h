@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <optional>
-
 #include "engine/Value.h"
 #include "rtl/FieldType.h"
 
@@ -13,9 +11,9 @@ namespace engine {
 
 void SetSqliteResult(sqlite3_context* context, const Value& value);
 
-// A value SQLite gives back, as a value of the column's type; nullopt when
-// it does not fit the type (text in a number column and the like).
-std::optional<Value> ValueForColumn(sqlite3_value* value, TFieldType type);
+// A value SQLite gives back, as a value of the column's type; false when it
+// does not fit the type (text in a number column and the like).
+bool ValueForColumn(sqlite3_value* value, TFieldType type, Value& out);
 
 // A value read from a result row, taking the column's type where it fits.
 Value ValueFromStatement(sqlite3_stmt* stmt, int column, TFieldType type);

@@ -15,8 +15,9 @@ void CheckSqlite(sqlite3* db, int rc) {
 }
 
 SqliteDatabase::SqliteDatabase(const QString& path) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // The handle is allocated even on failure and carries the message.
         const QString message = db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_))

@@ -1,11 +1,11 @@
-// Decoded records and their hash indexes.
+// Decoded records in column arrays, and their hash indexes.
 #include "engine/TableData.h"
 
 #include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <optional>
 
 namespace engine {
 
@@ -58,29 +58,39 @@ std::uint64_t HashBytes(const char* data, qsizetype size) {
     return Mix(qHash(QByteArrayView(data, size), 0x51ed270bU));
 }
 
-std::uint64_t HashText(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return HashBytes(utf8.constData(), utf8.size());
+bool IsRealType(TFieldType t) {
+    return t == ftFloat || t == ftCurrency || t == ftBCD;
+}
+
+// A value as the number a number column keeps; nullopt for none.
+std::optional<double> AsNumber(const Value& v) {
+    if (const auto* i = std::get_if<qint64>(&v)) return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const double d = s->trimmed().toDouble(&ok);
+        if (ok) return d;
+    }
+    return std::nullopt;
+}
+
+QByteArray AsBytes(const Value& v) {
+    struct Visitor {
+        QByteArray operator()(std::monostate) const { return {}; }
+        QByteArray operator()(bool b) const { return b ? "1" : "0"; }
+        QByteArray operator()(qint64 i) const { return QByteArray::number(i); }
+        QByteArray operator()(double d) const { return QByteArray::number(d, 'g', 17); }
+        QByteArray operator()(const QString& s) const { return s.toUtf8(); }
+        QByteArray operator()(const QByteArray& b) const { return b; }
+        QByteArray operator()(const QDate& d) const { return DateToSql(d).toUtf8(); }
+        QByteArray operator()(const QTime& t) const { return TimeToSql(t).toUtf8(); }
+        QByteArray operator()(const QDateTime& dt) const { return DateTimeToSql(dt).toUtf8(); }
+    };
+    return std::visit(Visitor{}, v);
 }
 
 }  // namespace
-
-std::uint64_t HashValue(const Value& value) {
-    struct Visitor {
-        std::uint64_t operator()(std::monostate) const { return 0; }
-        std::uint64_t operator()(bool b) const { return HashInt(b ? 1 : 0); }
-        std::uint64_t operator()(qint64 i) const { return HashInt(i); }
-        std::uint64_t operator()(double d) const { return HashDouble(d); }
-        std::uint64_t operator()(const QString& s) const { return HashText(s); }
-        std::uint64_t operator()(const QByteArray& b) const {
-            return HashBytes(b.constData(), b.size());
-        }
-        std::uint64_t operator()(const QDate& d) const { return HashText(DateToSql(d)); }
-        std::uint64_t operator()(const QTime& t) const { return HashText(TimeToSql(t)); }
-        std::uint64_t operator()(const QDateTime& dt) const { return HashText(DateTimeToSql(dt)); }
-    };
-    return std::visit(Visitor{}, value);
-}
 
 std::uint64_t HashSqliteValue(sqlite3_value* value) {
     switch (sqlite3_value_type(value)) {
@@ -106,52 +116,176 @@ TableData::TableData(std::shared_ptr<TableSource> source) : source_(std::move(so
 
 void TableData::load() {
     version_ = source_->version();
-    columns_ = source_->columns();
+    defs_ = source_->columns();
+    columns_.clear();
+    columns_.resize(defs_.size());
+    for (size_t c = 0; c < defs_.size(); ++c) {
+        columns_[c].storage = StorageClassOf(defs_[c].type);
+        columns_[c].real = IsRealType(defs_[c].type);
+    }
+    live_.clear();
     const qint64 count = source_->recordCount();
-    records_.clear();
-    records_.reserve(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i) records_.push_back(source_->record(i));
-    live_.assign(records_.size(), 1);
+    for (auto& col : columns_) {
+        col.nulls.reserve(static_cast<size_t>(count));
+        if (col.storage == StorageClass::Number) {
+            (col.real ? col.reals.reserve(static_cast<size_t>(count))
+                      : col.ints.reserve(static_cast<size_t>(count)));
+        } else {
+            col.spans.reserve(static_cast<size_t>(count));
+        }
+    }
+    live_.reserve(static_cast<size_t>(count));
+    for (qint64 i = 0; i < count; ++i) append(source_->record(i));
     modified_ = false;
-    indexes_.assign(columns_.size(), nullptr);
+    undo_.clear();
+    logging_ = false;
+    indexes_.assign(defs_.size(), nullptr);
 }
 
-qint64 TableData::insert(Record record) {
-    if (logging_) undo_.push_back({slotCount(), {}, 0, true});
-    records_.push_back(std::move(record));
+const char* TableData::Arena::add(const char* data, size_t length) {
+    static const char kEmpty = 0;
+    if (length == 0) return &kEmpty;
+    if (length > kBlock / 4) {
+        // A long value gets a block of its own, kept before the current one.
+        auto block = std::make_unique<char[]>(length);
+        std::memcpy(block.get(), data, length);
+        const char* at = block.get();
+        blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
+        return at;
+    }
+    if (used_ + length > kBlock) {
+        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, data, length);
+    used_ += length;
+    return at;
+}
+
+void TableData::append(const Record& record) {
+    for (auto& col : columns_) {
+        col.nulls.push_back(1);
+        if (col.storage == StorageClass::Number) {
+            (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
+        } else {
+            col.spans.push_back({nullptr, 0});
+        }
+    }
     live_.push_back(1);
-    changed();
-    return static_cast<qint64>(records_.size()) - 1;
+    const size_t row = live_.size() - 1;
+    for (size_t c = 0; c < columns_.size() && c < record.size(); ++c) setCell(row, c, record[c]);
 }
 
-void TableData::update(qint64 row, Record record) {
-    if (logging_) undo_.push_back({row, records_[static_cast<size_t>(row)], 1, false});
-    records_[static_cast<size_t>(row)] = std::move(record);
+void TableData::setCell(size_t row, size_t column, const Value& value) {
+    Column& col = columns_[column];
+    if (IsNull(value)) {
+        col.nulls[row] = 1;
+        return;
+    }
+    if (col.storage == StorageClass::Number) {
+        const auto d = AsNumber(value);
+        if (!d) {
+            col.nulls[row] = 1;
+            return;
+        }
+        if (col.real) {
+            col.reals[row] = *d;
+        } else if (const auto* i = std::get_if<qint64>(&value)) {
+            col.ints[row] = *i;  // exact, also beyond a double's precision
+        } else {
+            col.ints[row] = std::llround(*d);
+        }
+        col.nulls[row] = 0;
+        return;
+    }
+    const QByteArray bytes = AsBytes(value);
+    col.spans[row] = {col.arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
+                      static_cast<std::uint32_t>(bytes.size())};
+    col.nulls[row] = 0;
+}
+
+Value TableData::cell(size_t row, size_t column) const {
+    const Column& col = columns_[column];
+    if (col.nulls[row]) return Value{};
+    const TFieldType type = defs_[column].type;
+    if (col.storage == StorageClass::Number) {
+        if (col.real) return Value{col.reals[row]};
+        if (type == ftBoolean) return Value{col.ints[row] != 0};
+        return Value{col.ints[row]};
+    }
+    const Span s = col.spans[row];
+    const char* data = s.data;
+    if (col.storage == StorageClass::Blob) return Value{QByteArray(data, s.length)};
+    const QString text = QString::fromUtf8(data, s.length);
+    switch (type) {
+        case ftDate:
+            return Value{DateFromSql(text)};
+        case ftTime:
+            return Value{TimeFromSql(text)};
+        case ftDateTime:
+            return Value{DateTimeFromSql(text)};
+        default:
+            return Value{text};
+    }
+}
+
+Record TableData::record(qint64 row) const {
+    Record r;
+    r.reserve(columns_.size());
+    for (size_t c = 0; c < columns_.size(); ++c) r.push_back(cell(static_cast<size_t>(row), c));
+    return r;
+}
+
+void TableData::resultCell(sqlite3_context* context, qint64 row, int column) const {
+    const Column& col = columns_[static_cast<size_t>(column)];
+    const auto r = static_cast<size_t>(row);
+    if (col.nulls[r]) return sqlite3_result_null(context);
+    if (col.storage == StorageClass::Number) {
+        if (col.real) return sqlite3_result_double(context, col.reals[r]);
+        return sqlite3_result_int64(context, col.ints[r]);
+    }
+    const Span s = col.spans[r];
+    if (col.storage == StorageClass::Text) {
+        sqlite3_result_text64(context, s.data, s.length, SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+        sqlite3_result_blob64(context, s.data, s.length, SQLITE_STATIC);
+    }
+}
+
+qint64 TableData::insert(const Record& record) {
+    if (logging_) undo_.push_back({slotCount(), {}, 0, true});
+    append(record);
+    changed();
+    return slotCount() - 1;
+}
+
+void TableData::update(qint64 row, const Record& record) {
+    if (logging_) undo_.push_back({row, this->record(row), 1, false});
+    for (size_t c = 0; c < columns_.size() && c < record.size(); ++c)
+        setCell(static_cast<size_t>(row), c, record[c]);
     changed();
 }
 
 void TableData::remove(qint64 row) {
-    if (logging_) undo_.push_back({row, std::move(records_[static_cast<size_t>(row)]), 1, false});
+    if (logging_) undo_.push_back({row, {}, 1, false});
     live_[static_cast<size_t>(row)] = 0;
-    records_[static_cast<size_t>(row)].clear();
     changed();
 }
 
 qint64 TableData::nextAutoInc(int column) const {
+    const Column& col = columns_[static_cast<size_t>(column)];
     qint64 top = 0;
-    for (size_t i = 0; i < records_.size(); ++i) {
-        if (!live_[i]) continue;
-        if (const auto* v = std::get_if<qint64>(&records_[i][static_cast<size_t>(column)]))
-            top = std::max(top, *v);
-    }
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i] && !col.nulls[i] && !col.real) top = std::max(top, col.ints[i]);
     return top + 1;
 }
 
 std::vector<Record> TableData::liveRecords() const {
     std::vector<Record> out;
-    out.reserve(records_.size());
-    for (size_t i = 0; i < records_.size(); ++i)
-        if (live_[i]) out.push_back(records_[i]);
+    out.reserve(live_.size());
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (live_[i]) out.push_back(record(static_cast<qint64>(i)));
     return out;
 }
 
@@ -173,34 +307,48 @@ void TableData::endChanges() {
 
 void TableData::rollbackChanges() {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+        const auto row = static_cast<size_t>(it->row);
         if (it->appended) {
-            records_.pop_back();
+            for (auto& col : columns_) {
+                col.nulls.pop_back();
+                if (col.storage == StorageClass::Number) {
+                    (col.real ? col.reals.pop_back() : col.ints.pop_back());
+                } else {
+                    col.spans.pop_back();
+                }
+            }
             live_.pop_back();
-        } else {
-            records_[static_cast<size_t>(it->row)] = std::move(it->before);
-            live_[static_cast<size_t>(it->row)] = it->liveBefore;
+            continue;
         }
+        // A deleted record kept its cells; an updated one gets them back.
+        for (size_t c = 0; c < it->before.size(); ++c) setCell(row, c, it->before[c]);
+        live_[row] = it->liveBefore;
     }
     endChanges();
     modified_ = modifiedBefore_;
-    indexes_.assign(columns_.size(), nullptr);
+    indexes_.assign(defs_.size(), nullptr);
 }
 
 void TableData::changed() {
     modified_ = true;
-    indexes_.assign(columns_.size(), nullptr);
+    indexes_.assign(defs_.size(), nullptr);
 }
 
 std::shared_ptr<const HashIndex> TableData::index(int column) const {
     auto& slot = indexes_[static_cast<size_t>(column)];
     if (!slot) {
+        const Column& col = columns_[static_cast<size_t>(column)];
         auto index = std::make_shared<HashIndex>();
-        index->entries.reserve(records_.size());
-        for (size_t i = 0; i < records_.size(); ++i) {
-            if (!live_[i]) continue;
-            const Value& v = records_[i][static_cast<size_t>(column)];
-            if (IsNull(v)) continue;
-            index->entries.emplace_back(HashValue(v), static_cast<std::uint32_t>(i));
+        index->entries.reserve(live_.size());
+        for (size_t i = 0; i < live_.size(); ++i) {
+            if (!live_[i] || col.nulls[i]) continue;
+            std::uint64_t hash = 0;
+            if (col.storage == StorageClass::Number) {
+                hash = col.real ? HashDouble(col.reals[i]) : HashInt(col.ints[i]);
+            } else {
+                hash = HashBytes(col.spans[i].data, col.spans[i].length);
+            }
+            index->entries.emplace_back(hash, static_cast<std::uint32_t>(i));
         }
         std::sort(index->entries.begin(), index->entries.end());
         slot = std::move(index);

@@ -1,11 +1,15 @@
-// The decoded records of one table as the virtual table serves them, with
-// the hash indexes that answer equality lookups, built on first use.
+// The decoded records of one table as the virtual table serves them: one
+// typed array per column (numbers as numbers, texts, dates and times as
+// their UTF-8 forms in an arena), so a scan hands SQLite values without
+// converting them, plus the hash indexes that answer equality lookups,
+// built on first use.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,34 +24,34 @@ struct HashIndex {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
 };
 
-// How a value is hashed and which storage class it takes in SQLite; the
-// lookup falls back to a scan when the searched value has another class.
+// Which storage class a field type takes in SQLite; a lookup falls back to
+// a scan when the searched value has another class.
 enum class StorageClass { Null, Number, Text, Blob };
 
 StorageClass StorageClassOf(TFieldType type);
-// The hash of a value as SQLite sees it; integers and whole reals alike.
-std::uint64_t HashValue(const Value& value);
+// The hash of a value as SQLite holds it; integers and whole reals alike.
 std::uint64_t HashSqliteValue(sqlite3_value* value);
 
 class TableData {
 public:
-    TableData(std::shared_ptr<TableSource> source);
+    explicit TableData(std::shared_ptr<TableSource> source);
 
     // Reads every record again from the source.
     void load();
 
     const std::shared_ptr<TableSource>& source() const { return source_; }
-    const std::vector<ColumnDef>& columns() const { return columns_; }
+    const std::vector<ColumnDef>& columns() const { return defs_; }
     qint64 loadedVersion() const { return version_; }
 
-    // Slots in record order; deleted records stay as empty slots so that
-    // row ids stay put while a statement runs.
-    qint64 slotCount() const { return static_cast<qint64>(records_.size()); }
+    // Slots in record order; deleted records keep their slot so that row
+    // ids stay put while a statement runs.
+    qint64 slotCount() const { return static_cast<qint64>(live_.size()); }
     bool isLive(qint64 row) const { return live_[static_cast<size_t>(row)] != 0; }
-    const Record& record(qint64 row) const { return records_[static_cast<size_t>(row)]; }
+    Record record(qint64 row) const;
+    void resultCell(sqlite3_context* context, qint64 row, int column) const;
 
-    qint64 insert(Record record);
-    void update(qint64 row, Record record);
+    qint64 insert(const Record& record);
+    void update(qint64 row, const Record& record);
     void remove(qint64 row);
     // The next value of an autoincrement column.
     qint64 nextAutoInc(int column) const;
@@ -66,14 +70,44 @@ public:
     std::shared_ptr<const HashIndex> index(int column) const;
 
 private:
+    struct Span {
+        const char* data;
+        std::uint32_t length;
+    };
+    // Texts and bytes in blocks that never move, so SQLite may read them in
+    // place for as long as the data is loaded, even while a statement adds
+    // to them.
+    class Arena {
+    public:
+        const char* add(const char* data, size_t length);
+
+    private:
+        static constexpr size_t kBlock = 1 << 20;
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        size_t used_ = kBlock;  // of the last block
+    };
+    struct Column {
+        StorageClass storage = StorageClass::Blob;
+        bool real = false;          // a number column holding floating values
+        std::vector<qint64> ints;   // integer numbers and logical values
+        std::vector<double> reals;  // floating numbers
+        std::vector<Span> spans;    // texts and bytes, into the arena
+        Arena arena;                // texts as UTF-8, bytes as they are
+        std::vector<std::uint8_t> nulls;
+    };
+
+    void append(const Record& record);
+    void setCell(size_t row, size_t column, const Value& value);
+    Value cell(size_t row, size_t column) const;
     void changed();
 
     std::shared_ptr<TableSource> source_;
-    std::vector<ColumnDef> columns_;
-    std::vector<Record> records_;
+    std::vector<ColumnDef> defs_;
+    std::vector<Column> columns_;
     std::vector<char> live_;
     qint64 version_ = 0;
     bool modified_ = false;
+
     struct Undo {
         qint64 row;
         Record before;    // empty for an appended record

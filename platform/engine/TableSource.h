@@ -42,8 +42,10 @@ public:
     // :ALIAS:name); the same table gives the same object while it is open.
     // Raises EDBEngineError for a table that does not exist.
     virtual std::shared_ptr<TableSource> openTable(const QString& name) = 0;
-    // Creates an empty table, replacing one of that name.
-    virtual void createTable(const QString& name, const std::vector<ColumnDef>& columns) = 0;
+    // Creates an empty table, replacing one of that name; primaryKey names
+    // the key's columns in key order (empty: no key).
+    virtual void createTable(const QString& name, const std::vector<ColumnDef>& columns,
+                             const std::vector<QString>& primaryKey) = 0;
     virtual void dropTable(const QString& name) = 0;
 };
 

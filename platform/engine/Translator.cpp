@@ -219,14 +219,9 @@ private:
             return QString::number(*d, 'g', 17);
         }
         if (type == ftBoolean) {
-            const QString u = value.trimmed().toUpper();
-            if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("1") ||
-                u == QLatin1String("YES") || u == QLatin1String("Y"))
-                return QStringLiteral("1");
-            if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("0") ||
-                u == QLatin1String("NO") || u == QLatin1String("N"))
-                return QStringLiteral("0");
-            mismatch("logical value");
+            const auto b = ReadBoolean(value);
+            if (!b) mismatch("logical value");
+            return *b ? QStringLiteral("1") : QStringLiteral("0");
         }
         if (type == ftDate) {
             auto d = rules_.readDate(value);
@@ -637,6 +632,8 @@ private:
                 terms << term + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             }
             sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+            if (!s.unionNext && Grouped(s))
+                for (const auto& o : s.orderBy) checkGrouped(*o.expr, s, scope);
         }
         if (fields != nullptr) *fields = std::move(out);
         return sql;
@@ -662,17 +659,22 @@ private:
 
     // A grouped statement names only grouped fields outside aggregates, as
     // the desktop engine required; SQLite would take any.
-    void checkGrouping(const Select& s, const Scope& scope) const {
+    static bool Grouped(const Select& s) {
         bool aggregated = !s.groupBy.empty();
         for (const auto& item : s.items)
             if (ContainsAggregate(*item.expr)) aggregated = true;
-        if (!aggregated) return;
+        return aggregated;
+    }
+
+    void checkGrouping(const Select& s, const Scope& scope) const {
+        if (!Grouped(s)) return;
         for (const auto& item : s.items) {
             if (item.expr->kind == ExprKind::Star)
                 Fail(QStringLiteral("\"*\" cannot be used with aggregates or GROUP BY"),
                      item.expr->pos);
             checkGrouped(*item.expr, s, scope);
         }
+        if (s.having) checkGrouped(*s.having, s, scope);
     }
 
     void checkGrouped(const Expr& e, const Select& s, const Scope& scope) const {

@@ -3,12 +3,45 @@
 
 namespace engine {
 
+namespace {
+
+// Fixed-width digits without the cost of a format pattern: these run for
+// every date of every decoded record.
+void Digits(char*& out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
+}  // namespace
+
 QString DateToSql(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    char buffer[10];
+    char* out = buffer;
+    Digits(out, y, 4);
+    *out++ = '-';
+    Digits(out, m, 2);
+    *out++ = '-';
+    Digits(out, d, 2);
+    return QString::fromLatin1(buffer, 10);
 }
 
 QString TimeToSql(const QTime& time) {
-    return time.toString(QStringLiteral("HH:mm:ss.zzz"));
+    char buffer[12];
+    char* out = buffer;
+    Digits(out, time.hour(), 2);
+    *out++ = ':';
+    Digits(out, time.minute(), 2);
+    *out++ = ':';
+    Digits(out, time.second(), 2);
+    *out++ = '.';
+    Digits(out, time.msec(), 3);
+    return QString::fromLatin1(buffer, 12);
 }
 
 QString DateTimeToSql(const QDateTime& dateTime) {

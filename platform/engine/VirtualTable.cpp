@@ -172,7 +172,7 @@ int Eof(sqlite3_vtab_cursor* cursor) {
 
 int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
     const auto* c = static_cast<Cursor*>(cursor);
-    SetSqliteResult(context, c->data->record(c->row)[static_cast<size_t>(column)]);
+    c->data->resultCell(context, c->row, column);
     return SQLITE_OK;
 }
 
@@ -198,8 +198,8 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
             record.emplace_back(data.nextAutoInc(static_cast<int>(i)));
             continue;
         }
-        auto value = ValueForColumn(v, columns[i].type);
-        if (!value) {
+        Value value;
+        if (!ValueForColumn(v, columns[i].type, value)) {
             return SetError(
                 vtab,
                 QStringLiteral("Type mismatch: the value \"%1\" does not fit "
@@ -207,18 +207,18 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
                     .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))),
                          columns[i].name));
         }
-        record.push_back(std::move(*value));
+        record.push_back(std::move(value));
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
             return SetError(vtab, QStringLiteral("Record numbers cannot be given"));
-        *rowid = data.insert(std::move(record));
+        *rowid = data.insert(record);
         return SQLITE_OK;
     }
     const qint64 row = sqlite3_value_int64(argv[0]);
     if (sqlite3_value_int64(argv[1]) != row)
         return SetError(vtab, QStringLiteral("Record numbers cannot be changed"));
-    data.update(row, std::move(record));
+    data.update(row, record);
     return SQLITE_OK;
 }
 

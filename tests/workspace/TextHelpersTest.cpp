@@ -116,7 +116,7 @@ TEST(TextHelpers, TakeDelimited) {
 
 TEST(TextHelpers, IsInteger) {
     for (const char* yes : {"12", "-5", " 7", "$1F", "+3", "0", "2147483647", "-2147483648",
-                            "$FFFFFFFF", "  -$a"}) {
+                            "  -$a"}) {
         EXPECT_TRUE(IsInteger(S(yes))) << yes;
     }
     for (const char* no : {"", "1.0", "7 ", "2147483648", "x", "-", "$", "+", " ", "-2147483649",

@@ -92,6 +92,8 @@ TEST_F(EngineTest, CreateAndDropTables) {
     EXPECT_EQ(columns[1].type, ftString);
     EXPECT_EQ(columns[1].size, 10);
     EXPECT_EQ(columns[2].type, ftDate);
+    EXPECT_EQ(catalog->table(QStringLiteral("new.db"))->primaryKey(),
+              std::vector<QString>({QStringLiteral("Id")}));
     run(QStringLiteral(R"~(INSERT INTO "new.db" (Name, Born) VALUES ("Аня", "01.02.2003"))~"));
     EXPECT_EQ(rows(QStringLiteral(R"~(SELECT * FROM "new.db")~")),
               QStringList({"1|Аня|2003-02-01"}));

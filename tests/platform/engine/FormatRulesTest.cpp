@@ -69,25 +69,25 @@ TEST(FormatRules, NumbersUseTheDecimalSeparator) {
 struct LikeCase {
     const char* value;
     const char* pattern;
-    char escape;
+    const char* escape;  // empty: none
     bool matches;
 };
 
 const LikeCase kLikes[] = {
-    {"Иванов", "Ив%", 0, true},    {"иванов", "Ив%", 0, false},   {"Иванов", "%ов", 0, true},
-    {"Иванов", "_ванов", 0, true}, {"Иванов", "__анов", 0, true}, {"Иванов", "_анов", 0, false},
-    {"Иванов", "%в%в%", 0, true},  {"Иванов", "%%", 0, true},     {"", "%", 0, true},
-    {"", "_", 0, false},           {"abcabd", "%abd", 0, true},   {"aXb", "a%b%", 0, true},
-    {"50%", "50!%", '!', true},    {"500", "50!%", '!', false},   {"a_b", "a!_b", '!', true},
-    {"axb", "a!_b", '!', false},   {"Smith", "smith", 0, false},  {"Smith", "Smith", 0, true},
+    {"Иванов", "Ив%", "", true},    {"иванов", "Ив%", "", false},    {"Иванов", "%ов", "", true},
+    {"Иванов", "_ванов", "", true}, {"Иванов", "__анов", "", true},  {"Иванов", "_анов", "", false},
+    {"Иванов", "%в%в%", "", true},  {"Иванов", "%%", "", true},      {"", "%", "", true},
+    {"", "_", "", false},           {"abcabd", "%abd", "", true},    {"aXb", "a%b%", "", true},
+    {"ЖЖЖа", "%Жа", "", true},      {"аЖ", "%_Ж", "", true},         {"50%", "50!%", "!", true},
+    {"500", "50!%", "!", false},    {"a_b", "a!_b", "!", true},      {"axb", "a!_b", "!", false},
+    {"Ёж_ик", "Ёж№_ик", "№", true}, {"Ёжxик", "Ёж№_ик", "№", false}, {"Smith", "smith", "", false},
+    {"Smith", "Smith", "", true},
 };
 
 TEST(Like, MatchesWithRegardToCaseInEveryScript) {
     for (const auto& c : kLikes) {
         SCOPED_TRACE(std::string(c.value) + " LIKE " + c.pattern);
-        EXPECT_EQ(engine::LikeMatch(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern),
-                                    c.escape != 0 ? QChar(c.escape) : QChar()),
-                  c.matches);
+        EXPECT_EQ(engine::LikeMatch(c.value, c.pattern, c.escape), c.matches);
     }
 }
 

@@ -86,6 +86,8 @@ const BadCase kRejected[] = {
     {R"~(SELECT CAST(a AS WHATEVER) FROM t)~", "expected a type name"},
     {R"~(SELECT 12abc FROM t)~", "invalid number at position 8"},
     {"", "found end of statement at position 1"},
+    {R"~(CREATE TABLE "x.db" (A INTEGER, a CHAR(2)))~", "Duplicate field name a at position 33"},
+    {R"~(CREATE TABLE "x.db" (A INTEGER, PRIMARY KEY (B)))~", "The key names the unknown field B"},
 };
 
 TEST(Parser, RejectsBrokenTextSayingWhatAndWhere) {
@@ -98,6 +100,31 @@ TEST(Parser, RejectsBrokenTextSayingWhatAndWhere) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.expected))) << e.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Parser, OddlyDeepTextFailsInsteadOfExhaustingTheStack) {
+    const QString open(100000, u'(');
+    const auto fails = [](const QString& text, const char* expected) {
+        try {
+            ParseStatement(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDBEngineError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(expected))) << e.what();
+        }
+    };
+    fails(QStringLiteral("SELECT * FROM t WHERE ") + open, "less deeply nested parentheses");
+    QString chain = QStringLiteral("SELECT * FROM t WHERE a = 1");
+    for (int i = 0; i < 5000; ++i) chain += QStringLiteral(" AND a = 1");
+    fails(chain, "a shorter chain of operators");
+    QString nots = QStringLiteral("SELECT * FROM t WHERE ");
+    for (int i = 0; i < 100000; ++i) nots += QStringLiteral("NOT ");
+    fails(nots + QStringLiteral("a"), "less deeply nested parentheses");
+    fails(QStringLiteral("SELECT ") + QString(100000, u'-') + QStringLiteral("1 FROM t"),
+          "less deeply nested parentheses");
 }
 
 }  // namespace
