@@ -94,15 +94,23 @@ QString SelectText(const Select& s) {
         if (!item.alias.isEmpty()) text += QStringLiteral(" AS ") + Name(item.alias);
         items << text;
     }
-    QStringList from;
+    QString from;
     for (const FromItem& f : s.from) {
-        if (f.join != JoinKind::Comma) Unwritable("a join");
-        from << Name(f.table->name) + u' ' + f.table->correlation;
+        const QString table = Name(f.table->name) + u' ' + f.table->correlation;
+        if (from.isEmpty()) {
+            from = table;
+        } else if (f.join == JoinKind::Comma) {
+            from += QStringLiteral(", ") + table;
+        } else if (f.join == JoinKind::Left && f.on) {
+            from +=
+                QStringLiteral(" LEFT JOIN ") + table + QStringLiteral(" ON ") + ExprText(*f.on);
+        } else {
+            Unwritable("this kind of join");
+        }
     }
     QString out = QStringLiteral("SELECT ") +
                   (s.distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                  items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                  from.join(QStringLiteral(", "));
+                  items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
     if (s.where) out += QStringLiteral(" WHERE ") + ExprText(*s.where);
     if (!s.groupBy.empty()) {
         QStringList group;

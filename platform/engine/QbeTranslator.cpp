@@ -231,7 +231,6 @@ private:
             if (instances_[i].op == RowOp::Insert) continue;
             for (size_t f = 0; f < instances_[i].cells.size(); ++f) {
                 const Cell& cell = instances_[i].cells[f];
-                if (cell.outer) Unsupported(instances_[i].line, QStringLiteral("outer join \"!\""));
                 for (const QString& e : cell.elements) {
                     const auto [it, added] = bindings_.emplace(e.toLower(), Binding{i, f});
                     if (!added) {
@@ -397,25 +396,67 @@ private:
         return false;
     }
 
+    static bool hasOuter(const Instance& in) {
+        return std::any_of(in.cells.begin(), in.cells.end(), [](const Cell& c) { return c.outer; });
+    }
+
+    FromItem fromItem(size_t i) const {
+        FromItem item;
+        item.table = std::make_unique<TableRef>();
+        item.table->name = instances_[i].skeleton->table;
+        item.table->correlation = instances_[i].correlation;
+        return item;
+    }
+
+    // The equalities of the elements the row meets again after their binding.
+    std::vector<ExprPtr> linksOf(size_t i) const {
+        std::vector<ExprPtr> out;
+        for (const Link& l : links_) {
+            if (l.instance == i)
+                out.push_back(
+                    Binary(QStringLiteral("="), column({l.instance, l.field}), column(l.to)));
+        }
+        return out;
+    }
+
+    // "!" keeps every record of its row's table: that table LEFT JOIN the
+    // other, whose links and conditions go into ON. Two tables at most.
+    void outerJoin(Select& s, const std::vector<size_t>& comp, size_t kept) const {
+        const int line = instances_[kept].line;
+        if (comp.size() < 2)
+            FailLine(line, QStringLiteral("the outer join \"!\" links no other row"));
+        if (comp.size() > 2)
+            Unsupported(line, QStringLiteral("outer join \"!\" over more than two tables"));
+        const size_t other = comp[0] == kept ? comp[1] : comp[0];
+        if (hasOuter(instances_[other]))
+            Unsupported(line, QStringLiteral("outer join \"!\" on both sides"));
+        s.from.push_back(fromItem(kept));
+        FromItem joined = fromItem(other);
+        joined.join = JoinKind::Left;
+        std::vector<ExprPtr> on = linksOf(kept);
+        for (auto& c : linksOf(other)) on.push_back(std::move(c));
+        for (auto& c : rowConditions(other)) on.push_back(std::move(c));
+        joined.on = Fold(std::move(on), "AND");
+        s.from.push_back(std::move(joined));
+        s.where = Fold(rowConditions(kept), "AND");
+    }
+
     std::unique_ptr<Select> question(const std::vector<size_t>& comp, bool plus,
                                      std::vector<AnswerColumn>& columns) {
         auto s = std::make_unique<Select>();
-        std::vector<ExprPtr> where;
-        for (const size_t i : comp) {
-            const Instance& in = instances_[i];
-            FromItem item;
-            item.table = std::make_unique<TableRef>();
-            item.table->name = in.skeleton->table;
-            item.table->correlation = in.correlation;
-            s->from.push_back(std::move(item));
-            for (const Link& l : links_) {
-                if (l.instance == i)
-                    where.push_back(
-                        Binary(QStringLiteral("="), column({l.instance, l.field}), column(l.to)));
+        const auto outer = std::find_if(comp.begin(), comp.end(),
+                                        [&](size_t i) { return hasOuter(instances_[i]); });
+        if (outer != comp.end()) {
+            outerJoin(*s, comp, *outer);
+        } else {
+            std::vector<ExprPtr> where;
+            for (const size_t i : comp) {
+                s->from.push_back(fromItem(i));
+                for (auto& c : linksOf(i)) where.push_back(std::move(c));
+                for (auto& c : rowConditions(i)) where.push_back(std::move(c));
             }
-            for (auto& c : rowConditions(i)) where.push_back(std::move(c));
+            s->where = Fold(std::move(where), "AND");
         }
-        s->where = Fold(std::move(where), "AND");
 
         // Checked fields first in the order of the skeletons, then CALC fields.
         std::vector<AnswerColumn> calcs;
@@ -648,11 +689,7 @@ private:
         };
         std::vector<ExprPtr> where;
         for (const size_t i : others) {
-            FromItem item;
-            item.table = std::make_unique<TableRef>();
-            item.table->name = instances_[i].skeleton->table;
-            item.table->correlation = instances_[i].correlation;
-            s->from.push_back(std::move(item));
+            s->from.push_back(fromItem(i));
             for (auto& c : rowConditions(i)) where.push_back(std::move(c));
         }
         for (const Link& l : links_) {
@@ -701,6 +738,9 @@ private:
                     FailLine(in.line,
                              QStringLiteral("a query that changes a table checks no field"));
             }
+            if (hasOuter(in))
+                Unsupported(in.line,
+                            QStringLiteral("outer join \"!\" in a query that changes a table"));
             if (!in.changes()) continue;
             if (!changed.empty() && instances_[changed.front()].skeleton != in.skeleton)
                 Unsupported(in.line, QStringLiteral("changes to several tables in one query"));

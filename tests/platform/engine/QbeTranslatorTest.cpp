@@ -56,6 +56,10 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         {"orders.db | No | OrderNo |\n| Check | _o |\n\nitems.db | OrderNo | Qty |\n| _o | Check "
          ">_n |\n\nemp.db | EmpNo |\n| _n |",
          R"(SELECT DISTINCT T1."No", T2."Qty" FROM "orders.db" T1, "items.db" T2, "emp.db" T3 WHERE ((T2."OrderNo" = T1."OrderNo") AND (T2."Qty" > T3."EmpNo")) ORDER BY 1, 2)"},
+        // "!" keeps the records that have no match.
+        {"orders.db | No | OrderNo |\n| Check | _o! |\n\nitems.db | OrderNo | Qty |\n| _o | Check, "
+         "<5 |",
+         R"(SELECT DISTINCT T1."No", T2."Qty" FROM "orders.db" T1 LEFT JOIN "items.db" T2 ON ((T2."OrderNo" = T1."OrderNo") AND (T2."Qty" < '5')) ORDER BY 1, 2)"},
         // Rows not linked to each other are alternatives: OR within a table,
         // a UNION over several.
         {"orders.db | No | Name |\n| Check | Smith |\n| Check | Name |",
@@ -170,6 +174,9 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
         {"orders.db | No | OrderNo |\n| Check | _o |\n\nitems.db | OrderNo | Qty |\n| _o | _q |\n\n"
          "emp.db | EmpNo | Name |\n| _q | Check |",
          {"10|Boss", "101|Ann"}},
+        {"orders.db | No | OrderNo |\n| Check | _o! |\n\nitems.db | OrderNo | Qty |\n| _o | Check, "
+         "<5 |",
+         {"7|", "10|1", "100|2", "100|3", "101|", "102|4"}},
         {"C:\\DATA\\cust.db | City | Id |\n| Check | calc count as N |",
          {"Kazan|1", "Moscow|1", "Omsk|2", "Tver|1"}},
         {"items.db | OrderNo | Qty |\n| calc count all | calc average |", {"5|3"}},
@@ -260,8 +267,14 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
     const Case cases[] = {
         {"nosuch.db | A |\n| Check |", "nosuch.db"},
         {"orders.db | Nosuch |\n| Check |", "Nosuch"},
-        {"orders.db | No |\n| Check _x! |",
-         "line 5: QBE construct not supported: outer join \"!\""},
+        {"orders.db | No |\n| Check _x! |", "line 5: the outer join \"!\" links no other row"},
+        {"orders.db | OrderNo |\n| Check _o! |\n\nitems.db | OrderNo |\n| _o |\n\nemp.db | EmpNo "
+         "|\n| _o |",
+         "line 5: QBE construct not supported: outer join \"!\" over more than two tables"},
+        {"orders.db | OrderNo |\n| Check _o! |\n\nitems.db | OrderNo |\n| _o! |",
+         "line 5: QBE construct not supported: outer join \"!\" on both sides"},
+        {"orders.db | OrderNo |\nDelete | _o! |\n\nitems.db | OrderNo |\n| _o |",
+         "line 5: QBE construct not supported: outer join \"!\" in a query that changes a table"},
         {"orders.db | No |\nSet | _x |", "line 5: QBE construct not supported: SET row"},
         {"orders.db | No | Name |\n| Check | like Smyth |",
          "not supported: \"like\" (similar spelling)"},
