@@ -358,6 +358,32 @@ QStringList SplitOr(const QString& text) {
     return out;
 }
 
+// "count > 1", "sum unique >= 100": a condition on the summary of a group.
+bool ParseGroupCondition(const QString& part, Cell& cell) {
+    static const QRegularExpression re(
+        QStringLiteral("^(\\w+)(?:\\s+(all|unique))?\\s*(<=|>=|<>|=|<|>)\\s*(.+)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString word = part.section(u' ', 0, 0);
+    if (SummaryOf(word) == Summary::None) {
+        const auto m = re.match(part);
+        if (!m.hasMatch() || SummaryOf(m.captured(1)) == Summary::None) return false;
+    }
+    const auto m = re.match(part);
+    if (!m.hasMatch())
+        Fail(QStringLiteral("QBE: expected a comparison after \"%1\" in \"%2\" (quote a text that "
+                            "reads like a summary)")
+                 .arg(word, part));
+    GroupCondition g;
+    g.summary = SummaryOf(m.captured(1));
+    g.unique = m.captured(2).isEmpty()
+                   ? g.summary == Summary::Count
+                   : m.captured(2).compare(QLatin1String("unique"), Qt::CaseInsensitive) == 0;
+    g.op = m.captured(3);
+    g.value = ParseValue(m.captured(4).trimmed());
+    cell.groupConditions.push_back(std::move(g));
+    return true;
+}
+
 void ParsePart(QString part, Cell& cell, std::vector<std::vector<Condition>>& ands) {
     TakeCheck(part, cell);
     if (part.isEmpty()) return;
@@ -375,9 +401,7 @@ void ParsePart(QString part, Cell& cell, std::vector<std::vector<Condition>>& an
             Unsupported(
                 QStringLiteral("set comparison %1").arg(QString::fromLatin1(set).toUpper()));
     }
-    const QString first = part.section(u' ', 0, 0);
-    if (SummaryOf(first) != Summary::None)
-        Unsupported(QStringLiteral("summary condition \"%1\"").arg(part));
+    if (ParseGroupCondition(part, cell)) return;
     QString element = part;
     const bool outer = element.endsWith(u'!');
     if (outer) element.chop(1);

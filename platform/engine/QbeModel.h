@@ -73,6 +73,14 @@ struct Calc {
     QString as;                       // the answer field's name, empty when not given
 };
 
+// A condition on a group: "count > 1", "sum all >= 100".
+struct GroupCondition {
+    Summary summary = Summary::Count;
+    bool unique = false;
+    QString op;
+    Term value;
+};
+
 struct Cell {
     Check check = Check::None;
     QString as;                     // the checked field's answer name
@@ -81,12 +89,13 @@ struct Cell {
     // Conditions; each alternative (joined by "or") is a list that must all hold.
     std::vector<std::vector<Condition>> alternatives;
     std::vector<Calc> calcs;
+    std::vector<GroupCondition> groupConditions;
     bool changes = false;  // "changeto"
     Term changeTo;
 
     bool empty() const {
         return check == Check::None && elements.empty() && alternatives.empty() && calcs.empty() &&
-               !changes;
+               groupConditions.empty() && !changes;
     }
 };
 

@@ -117,6 +117,7 @@ QString SelectText(const Select& s) {
         for (const auto& g : s.groupBy) group << ExprText(*g);
         out += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     }
+    if (s.having) out += QStringLiteral(" HAVING ") + ExprText(*s.having);
     if (s.unionNext)
         out += (s.unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ")) +
                SelectText(*s.unionNext);

@@ -396,6 +396,14 @@ private:
         return false;
     }
 
+    static ExprPtr aggregate(Summary summary, bool unique, const QString& correlation,
+                             const QString& field) {
+        auto e = Make(ExprKind::Function, SummaryFunction(summary));
+        e->distinct = unique;
+        e->args.push_back(ColumnRef(correlation, field));
+        return e;
+    }
+
     static bool hasOuter(const Instance& in) {
         return std::any_of(in.cells.begin(), in.cells.end(), [](const Cell& c) { return c.outer; });
     }
@@ -460,6 +468,7 @@ private:
 
         // Checked fields first in the order of the skeletons, then CALC fields.
         std::vector<AnswerColumn> calcs;
+        std::vector<ExprPtr> having;
         bool summary = false;
         bool expression = false;
         int firstLine = instances_[comp.front()].line;
@@ -479,14 +488,18 @@ private:
                     a.expr = ColumnRef(in.correlation, field);
                     columns.push_back(std::move(a));
                 }
+                for (const GroupCondition& g : cell.groupConditions) {
+                    summary = true;
+                    having.push_back(Binary(g.op,
+                                            aggregate(g.summary, g.unique, in.correlation, field),
+                                            term(g.value, in.line, true)));
+                }
                 for (const Calc& c : cell.calcs) {
                     AnswerColumn a;
                     if (c.summary != Summary::None) {
                         summary = true;
                         a.name = SummaryName(c.summary) + QStringLiteral(" of ") + field;
-                        a.expr = Make(ExprKind::Function, SummaryFunction(c.summary));
-                        a.expr->distinct = c.unique;
-                        a.expr->args.push_back(ColumnRef(in.correlation, field));
+                        a.expr = aggregate(c.summary, c.unique, in.correlation, field);
                     } else {
                         expression = true;
                         a.name = termName(c.expr, in.line);
@@ -502,6 +515,7 @@ private:
         if (columns.empty() && calcs.empty())
             FailLine(firstLine,
                      QStringLiteral("the row checks no field and is linked to no row that does"));
+        s->having = Fold(std::move(having), "AND");
         if (summary) {
             for (const AnswerColumn& a : columns)
                 s->groupBy.push_back(ColumnRef(a.expr->qualifier, a.field));
@@ -569,6 +583,7 @@ private:
     bool anySummary() const {
         for (const Instance& in : instances_) {
             for (const Cell& c : in.cells) {
+                if (!c.groupConditions.empty()) return true;
                 for (const Calc& k : c.calcs) {
                     if (k.summary != Summary::None) return true;
                 }
@@ -737,6 +752,9 @@ private:
                 if (c.check != Check::None)
                     FailLine(in.line,
                              QStringLiteral("a query that changes a table checks no field"));
+                if (!c.groupConditions.empty() || !c.calcs.empty())
+                    Unsupported(in.line, QStringLiteral(
+                                             "summaries and CALC in a query that changes a table"));
             }
             if (hasOuter(in))
                 Unsupported(in.line,

@@ -72,6 +72,10 @@ QString CellText(const Cell& c) {
         if (!k.as.isEmpty()) s += QStringLiteral(" as ") + k.as;
         out << s;
     }
+    for (const GroupCondition& g : c.groupConditions)
+        out << QStringLiteral("having ") + QString::fromLatin1(sums[static_cast<int>(g.summary)]) +
+                   (g.unique ? QStringLiteral(" unique ") : QStringLiteral(" all ")) + g.op +
+                   TermText(g.value);
     if (c.changes) out << QStringLiteral("changeto ") + TermText(c.changeTo);
     return out.join(QStringLiteral("; "));
 }
@@ -130,6 +134,9 @@ TEST(QbeCell, ConstructsReadIntoTheModel) {
         {"calc count all", "calc count all"},
         {"calc average as Avg, calc max", "calc average all as Avg; calc max all"},
         {"Check calc \"+\" as Pr, calc \"-\" as Pr1", "check; calc '+' as Pr; calc '-' as Pr1"},
+        {"count > 5", "having count unique >#5"},
+        {"Check, sum all>=100, max < _m", "check; having sum all >=#100; having max all <_m"},
+        {"\"Max\"", "where ='Max'"},
         {"changeto 5", "changeto #5"},
         {"Smith, changeto Jones", "where ='Smith'; changeto 'Jones'"},
         {"_n, changeto _n/_cc", "elem _n; changeto (_n/_cc)"},
@@ -155,7 +162,8 @@ TEST(QbeCell, BrokenAndUnsupportedCellsAreRefusedByName) {
         {"no _x", "not supported: set comparison NO"},
         {"every _x", "not supported: set comparison EVERY"},
         {"exactly _x", "not supported: set comparison EXACTLY"},
-        {"count > 5", "not supported: summary condition \"count > 5\""},
+        {"sum", "expected a comparison after \"sum\" in \"sum\""},
+        {"Max", "quote a text that reads like a summary"},
         {"~s1", "not supported: tilde variable ~s1"},
         {"Check ~oo", "not supported: tilde variable ~oo"},
         {"Check, CheckPlus", "two check marks in one cell"},

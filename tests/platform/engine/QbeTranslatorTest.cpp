@@ -79,6 +79,8 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
          R"(SELECT T1."Name", SUM(T1."Amount") AS "Sum of Amount", COUNT(DISTINCT T1."No") AS "Count of No" FROM "orders.db" T1 GROUP BY T1."Name" ORDER BY 1, 2, 3)"},
         {"orders.db | Amount | No |\n| calc average unique as Avg | calc count all, calc max |",
          R"(SELECT AVG(DISTINCT T1."Amount") AS "Avg", COUNT(T1."No") AS "Count of No", MAX(T1."No") AS "Max of No" FROM "orders.db" T1 ORDER BY 1, 2, 3)"},
+        {"C:\\DATA\\cust.db | City | Id |\n| Check | count > 1 |",
+         R"(SELECT T1."City" FROM "C:\DATA\cust.db" T1 GROUP BY T1."City" HAVING (COUNT(DISTINCT T1."Id") > '1') ORDER BY 1)"},
         // The SORT and FIELDORDER lines.
         {"SORT: orders.db->\"Name\", 1\n\norders.db | No | Name |\n| Check | CheckDescending |",
          R"(SELECT DISTINCT T1."No", T1."Name" FROM "orders.db" T1 ORDER BY 2 DESC, 1)"},
@@ -180,6 +182,8 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
         {"C:\\DATA\\cust.db | City | Id |\n| Check | calc count as N |",
          {"Kazan|1", "Moscow|1", "Omsk|2", "Tver|1"}},
         {"items.db | OrderNo | Qty |\n| calc count all | calc average |", {"5|3"}},
+        {"C:\\DATA\\cust.db | City | Id |\n| Check | count > 1 |", {"Omsk"}},
+        {"items.db | OrderNo | Qty |\n| Check | sum >= 5, calc sum |", {"120|5", "150|5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qbe);
@@ -319,6 +323,8 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
          "line 5: the example element _x is not bound to a field"},
         {"SORT: orders.db->\"Name\"\n\norders.db | No |\n| Check |",
          "SORT names orders.db->\"Name\", which is no answer field"},
+        {"items.db | Qty |\nDelete | count > 1 |",
+         "line 5: QBE construct not supported: summaries and CALC in a query that changes a table"},
         {"FIELDORDER: 3\n\norders.db | No |\n| Check |",
          "FIELDORDER names 3, which is no answer field"},
     };
