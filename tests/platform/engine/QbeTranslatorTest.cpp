@@ -41,6 +41,9 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         // Commas are AND, "or" alternatives, "not" inverts.
         {"orders.db | No | Amount |\n| Check, >=100, <=102 | <5 or >50 |",
          R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (((T1."No" >= '100') AND (T1."No" <= '102')) AND ((T1."Amount" < '5') OR (T1."Amount" > '50'))) ORDER BY 1)"},
+        // Text from the cells stays a value whatever it holds.
+        {"orders.db | No | Name |\n| Check | O'Brien'); DELETE FROM x; -- |",
+         R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (T1."Name" = 'O''Brien''); DELETE FROM x; --') ORDER BY 1)"},
         {"orders.db | No | Name |\n| Check | not Smith |",
          R"(SELECT DISTINCT T1."No" FROM "orders.db" T1 WHERE (T1."Name" <> 'Smith') ORDER BY 1)"},
         // Wildcards match regardless of case; "%" and "_" stay literal.
@@ -164,6 +167,7 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
         {"orders.db | No | Name |\n| Check | ив.. |", {"7", "100"}},
         {"orders.db | No | Name |\n| Check | @mith or Name |", {"10", "101"}},
         {"orders.db | No | Amount |\n| Check | blank |", {"102"}},
+        {"orders.db | No | Name |\n| Check | O'Brien'); DELETE FROM x; -- |", {}},
         {"orders.db | No | SaleDate |\n| Check | 15.01.2024 |", {"10", "100"}},
         {"orders.db | No | SaleDate |\n| Check | <today |", {"10", "100", "102"}},
         {"orders.db | No | CustName |\n| Check | Петров |", {"102"}},
@@ -325,6 +329,7 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
          "SORT names orders.db->\"Name\", which is no answer field"},
         {"items.db | Qty |\nDelete | count > 1 |",
          "line 5: QBE construct not supported: summaries and CALC in a query that changes a table"},
+        {"a\"b\"c.db | A |\n| Check |", "the name a\"b\"c.db holds a double quote"},
         {"FIELDORDER: 3\n\norders.db | No |\n| Check |",
          "FIELDORDER names 3, which is no answer field"},
     };
