@@ -102,6 +102,19 @@ std::unique_ptr<Select> Translator::question(const std::vector<size_t>& comp, bo
     for (auto& c : calcs) columns.push_back(std::move(c));
     s->distinct = !plus && !summary;
     applyFieldOrder(columns);
+    // An answer field per name: a repeated name gets _1, _2 ...
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const auto taken = [&](const QString& name) {
+            for (size_t j = 0; j < k; ++j) {
+                if (SameName(columns[j].name, name)) return true;
+            }
+            return false;
+        };
+        if (!taken(columns[k].name)) continue;
+        int n = 1;
+        while (taken(columns[k].name + u'_' + QString::number(n))) ++n;
+        columns[k].name += u'_' + QString::number(n);
+    }
     for (const AnswerColumn& a : columns) {
         SelectItem item;
         item.expr = clone(*a.expr);

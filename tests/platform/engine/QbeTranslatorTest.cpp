@@ -63,6 +63,10 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         {"orders.db | No | OrderNo |\n| Check | _o! |\n\nitems.db | OrderNo | Qty |\n| _o | Check, "
          "<5 |",
          R"(SELECT DISTINCT T1."No", T2."Qty" FROM "orders.db" T1 LEFT JOIN "items.db" T2 ON ((T2."OrderNo" = T1."OrderNo") AND (T2."Qty" < '5')) ORDER BY 1, 2)"},
+        // Each answer field has its own name.
+        {"orders.db | Name | No |\n| Check | _n |\n\nemp.db | EmpNo | Name | Hired |\n| _n | Check "
+         "| Check as Name |",
+         R"(SELECT DISTINCT T1."Name", T2."Name" AS "Name_1", T2."Hired" AS "Name_2" FROM "orders.db" T1, "emp.db" T2 WHERE (T2."EmpNo" = T1."No") ORDER BY 1, 2, 3)"},
         // Rows not linked to each other are alternatives: OR within a table,
         // a UNION over several.
         {"orders.db | No | Name |\n| Check | Smith |\n| Check | Name |",
