@@ -262,6 +262,12 @@ Condition ParseCondition(const QString& text) {
                 Fail(QStringLiteral("QBE: the comparison \"%1\" has no value").arg(text));
             c.op = QLatin1String(op);
             c.value = ParseValue(rest);
+            if (c.value.kind == Term::Kind::Blank) {
+                // "= blank" asks for a blank field, "<> blank" for a filled one.
+                if (c.op != QLatin1String("=") && c.op != QLatin1String("<>"))
+                    Fail(QStringLiteral("QBE: \"%1\" compares with blank").arg(text));
+                c.kind = c.op == QLatin1String("=") ? CondKind::Blank : CondKind::NotBlank;
+            }
             return c;
         }
     }
@@ -425,6 +431,10 @@ Term ParseValue(const QString& text) {
     Term t;
     if (const auto q = Unquote(text)) {
         t.text = *q;
+        return t;
+    }
+    if (text.compare(QLatin1String("blank"), Qt::CaseInsensitive) == 0) {
+        t.kind = Term::Kind::Blank;
         return t;
     }
     if (UsesElementsOrToday(text)) return ExprParser(text).parse();

@@ -152,9 +152,12 @@ Statement Translator::changeStatement() {
 ExprPtr Translator::insertValue(const Cell& c, const QString& field, int line) const {
     if (c.elements.size() == 1 && c.alternatives.empty() && c.calcs.empty() && !c.changes)
         return column(binding(c.elements.front(), line));
-    const bool plain = c.elements.empty() && c.calcs.empty() && !c.changes &&
-                       c.alternatives.size() == 1 && c.alternatives.front().size() == 1 &&
-                       c.alternatives.front().front().kind == CondKind::Compare &&
+    const bool single = c.elements.empty() && c.calcs.empty() && c.groupConditions.empty() &&
+                        !c.changes && c.alternatives.size() == 1 &&
+                        c.alternatives.front().size() == 1;
+    if (single && c.alternatives.front().front().kind == CondKind::Blank)
+        return Make(ExprKind::Null);
+    const bool plain = single && c.alternatives.front().front().kind == CondKind::Compare &&
                        c.alternatives.front().front().op == QLatin1String("=");
     if (!plain)
         FailLine(line, QStringLiteral("field %1: an INSERT row holds a value or one example "

@@ -49,7 +49,7 @@ enum class Summary { None, Sum, Average, Count, Min, Max };
 
 // A value or CALC expression: example elements, constants, arithmetic.
 struct Term {
-    enum class Kind { Element, Number, Text, Today, Binary, Negate };
+    enum class Kind { Element, Number, Text, Today, Blank, Binary, Negate };
     Kind kind = Kind::Text;
     QString text;  // Element: the name with its "_"; Number, Text: the value
     QChar op;      // Binary: + - * /

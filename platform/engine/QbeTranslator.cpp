@@ -144,6 +144,8 @@ ExprPtr Translator::term(const Term& t, int line, bool constantAsText) const {
                         t.text);
         case Term::Kind::Text:
             return Make(ExprKind::String, t.text);
+        case Term::Kind::Blank:
+            return Make(ExprKind::Null);
         case Term::Kind::Today: {
             auto e = Make(ExprKind::Cast);
             e->castType = ftDate;
@@ -172,6 +174,8 @@ QString Translator::termName(const Term& t, int line) const {
             return t.text;
         case Term::Kind::Today:
             return QStringLiteral("Today");
+        case Term::Kind::Blank:
+            return QStringLiteral("Blank");
         case Term::Kind::Negate:
             return u'-' + termName(t.args[0], line);
         case Term::Kind::Binary:

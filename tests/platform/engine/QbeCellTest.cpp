@@ -19,6 +19,8 @@ QString TermText(const Term& t) {
             return QStringLiteral("#") + t.text;
         case Term::Kind::Text:
             return u'\'' + t.text + u'\'';
+        case Term::Kind::Blank:
+            return QStringLiteral("null");
         case Term::Kind::Today:
             return QStringLiteral("today");
         case Term::Kind::Negate:
@@ -138,6 +140,10 @@ TEST(QbeCell, ConstructsReadIntoTheModel) {
         {"Check, sum all>=100, max < _m", "check; having sum all >=#100; having max all <_m"},
         {"\"Max\"", "where ='Max'"},
         {"changeto 5", "changeto #5"},
+        {"changeto blank", "changeto null"},
+        {"changeto \"blank\"", "changeto 'blank'"},
+        {"= blank", "where blank"},
+        {"<> BLANK", "where notblank"},
         {"Smith, changeto Jones", "where ='Smith'; changeto 'Jones'"},
         {"_n, changeto _n/_cc", "elem _n; changeto (_n/_cc)"},
         {"blank, changeto \"~\"", "where blank; changeto '~'"},
@@ -177,6 +183,7 @@ TEST(QbeCell, BrokenAndUnsupportedCellsAreRefusedByName) {
         {"calc sum some", "expected ALL or UNIQUE after \"sum\""},
         {"calc _a as", "\"as\" without a name in \"calc _a as\""},
         {"changeto", "\"changeto\" without a value"},
+        {"> blank", "\"> blank\" compares with blank"},
         {"changeto 1, changeto 2", "two CHANGETO in one cell"},
         {"Check as", "\"as\" without a name"},
     };

@@ -236,6 +236,10 @@ TEST_F(QbeRun, ChangeQueriesWriteTheTable) {
               2);
     EXPECT_EQ(tableRows(QStringLiteral("items.db")).mid(0, 2), QStringList({"150|20", "150|30"}));
     EXPECT_EQ(prepare("items.db | OrderNo | Qty |\n| 120 | changeto 6 |")->run().changed, 1);
+    EXPECT_EQ(prepare("items.db | OrderNo | Qty |\n| 300 | changeto blank |")->run().changed, 1);
+    EXPECT_EQ(tableRows(QStringLiteral("items.db")).at(4), QStringLiteral("300|"));
+    EXPECT_EQ(prepare("items.db | OrderNo | Qty |\nInsert | 997 | blank |")->run().changed, 1);
+    EXPECT_EQ(tableRows(QStringLiteral("items.db")).last(), QStringLiteral("997|"));
     EXPECT_TRUE(std::holds_alternative<qint64>(
         catalog->table(QStringLiteral("items.db"))->records()[2][1]));
 
