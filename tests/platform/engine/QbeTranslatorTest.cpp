@@ -97,6 +97,11 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         // A skeleton too wide for a line goes on in the next one.
         {"orders.db | No |\n| Check _x |\n\norders.db | Name |\n| Check |",
          R"(SELECT DISTINCT T1."No", T1."Name" FROM "orders.db" T1 ORDER BY 1, 2)"},
+        // As saved files have it: wide skeletons go on in a second block.
+        {"SORT: telef.db->\"Pre\",\ncontat.db->\"Code\"\n\ncontat.db | Code | Kind |\n| Check _j | "
+         "Check as KindC | \n\ncontat.db | Name |\n| Check |\n\ntelef.db | Code | Kind | Pre |\n| "
+         "_j | Check as Kind | Check |\n\ntelef.db | Note |\n| Check |",
+         R"(SELECT DISTINCT T1."Code", T1."Kind" AS "KindC", T1."Name", T2."Kind", T2."Pre", T2."Note" FROM "contat.db" T1, "telef.db" T2 WHERE (T2."Code" = T1."Code") ORDER BY 5, 1)"},
         // Changes.
         {"orders.db | No | Name |\nDelete | 7 | |\nDelete | >100 | blank |",
          R"(DELETE FROM "orders.db" T1 WHERE ((T1."No" = '7') OR ((T1."No" > '100') AND (T1."Name" IS NULL))))"},
