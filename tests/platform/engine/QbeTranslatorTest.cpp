@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/Parser.h"
 #include "engine/QbeReader.h"
 #include "engine/QbeTranslator.h"
 #include "rtl/CodePage.h"
@@ -127,6 +128,59 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
         SCOPED_TRACE(c.qbe);
         EXPECT_EQ(Sql(c.qbe).toStdString(), std::string(c.sql));
     }
+}
+
+// Broken texts of every kind are refused with an engine error: cut,
+// doubled or stray characters anywhere in real queries never crash the
+// reader or the translator, nor give another kind of error.
+TEST(QbeTranslator, MutatedTextsFailCleanly) {
+    const QString texts[] = {
+        Qbe("SORT: orders.db->\"Name\", 1\n\norders.db | No | Name | Amount |\n"
+            "| Check _n, >5 or <2 | CheckDescending as \"A b\" | _a, calc _a*(_n+1) as X |\n"
+            "| Check _m | ив.., not blank | _b, calc _b*(_m+1) as X |"),
+        Qbe("orders.db | No | OrderNo |\n| Check | _o! |\n\nitems.db | OrderNo | Qty |\n"
+            "| _o | Check, <5 |"),
+        Qbe("orders.db | OrderNo | No |\n| _o | _n, <today |\n\nitems.db | OrderNo | Qty |\n"
+            "| _o | blank, changeto _n-1 |"),
+        Qbe("C:\\DATA\\cust.db | City | Id |\n| Check | count > 1, calc count as \"N\" |"),
+        Qbe("items.db | OrderNo | Qty |\nInsert | _o | 7 |\n\norders.db | OrderNo | Name |\n"
+            "| _o | \"Smith|x\" |"),
+    };
+    const QString pieces[] = {"|", "\"", ",",  " or ",  "_x",        "!",      "\n",
+                              "(", ")",  "..", "calc ", "changeto ", "Check ", "->",
+                              ":", "\\", "-",  "*",     "EndQuery\n"};
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int refused = 0;
+    int translated = 0;
+    for (const QString& text : texts) {
+        for (int round = 0; round < 1500; ++round) {
+            QString t = text;
+            for (int edits = 1 + int(next(3)); edits > 0; --edits) {
+                const auto at = qsizetype(next(quint32(t.size())));
+                if (next(2) == 0) {
+                    t.remove(at, 1 + qsizetype(next(4)));
+                } else {
+                    t.insert(at, pieces[next(std::size(pieces))]);
+                }
+            }
+            QString sql;
+            try {
+                sql = ToStatement(ReadQbeText(t)).sql;
+            } catch (const EDBEngineError&) {
+                ++refused;
+                continue;
+            }
+            // What translates is a statement the dialect reads.
+            ++translated;
+            EXPECT_NO_THROW(engine::ParseStatement(sql)) << sql.toStdString();
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(translated, 0);
 }
 
 // The answers and changes of QBE queries on the sales database.
