@@ -184,11 +184,21 @@ QString Translator::termName(const Term& t, int line) const {
     return {};
 }
 
-ExprPtr Translator::condition(const Condition& c, ExprPtr field, int line) const {
+ExprPtr Translator::condition(const Condition& c, ExprPtr field, const QString& table,
+                              int line) const {
     switch (c.kind) {
         case CondKind::Compare:
             return Binary(c.op, std::move(field), term(c.value, line, true));
         case CondKind::Pattern: {
+            // The engine matches a date as its stored text, not as the
+            // pattern's reader wrote it.
+            if (options_.fieldType) {
+                const TFieldType type = options_.fieldType(table, field->text);
+                if (type == ftDate || type == ftTime || type == ftDateTime)
+                    Unsupported(
+                        line,
+                        QStringLiteral("wildcards on the date or time field %1").arg(field->text));
+            }
             bool escape = false;
             std::vector<ExprPtr> args;
             args.push_back(Upper(std::move(field)));
@@ -221,8 +231,8 @@ std::vector<ExprPtr> Translator::rowConditions(size_t i) const {
         for (const auto& alt : cell.alternatives) {
             std::vector<ExprPtr> all;
             for (const Condition& c : alt)
-                all.push_back(
-                    condition(c, ColumnRef(in.correlation, in.skeleton->fields[f]), in.line));
+                all.push_back(condition(c, ColumnRef(in.correlation, in.skeleton->fields[f]),
+                                        in.skeleton->table, in.line));
             alternatives.push_back(Fold(std::move(all), "AND"));
         }
         if (!alternatives.empty()) out.push_back(Fold(std::move(alternatives), "OR"));
@@ -281,6 +291,15 @@ std::vector<ExprPtr> Translator::linksOf(size_t i) const {
 
 Translated ToStatement(const QbeText& text, const TranslateOptions& options) {
     return Translator(text, options).run();
+}
+
+FieldTypeLookup FieldTypesOf(TableCatalog& catalog) {
+    return [&catalog](const QString& table, const QString& field) {
+        for (const ColumnDef& c : catalog.openTable(table)->columns()) {
+            if (SameName(c.name, field)) return c.type;
+        }
+        return ftUnknown;
+    };
 }
 
 std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem, const QString& folder,

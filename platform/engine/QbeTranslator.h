@@ -6,10 +6,12 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "engine/Ast.h"
 #include "engine/QbeModel.h"
+#include "engine/TableSource.h"
 
 namespace engine {
 class Connection;
@@ -18,9 +20,18 @@ class Query;
 
 namespace engine::qbe {
 
+// The type of a table's field; ftUnknown when the table has no such field.
+using FieldTypeLookup = std::function<TFieldType(const QString& table, const QString& field)>;
+
 struct TranslateOptions {
     QDate today = QDate::currentDate();  // what "today" means in the cells
+    // When given, constructs that would read a field wrongly for its type
+    // (wildcards on dates) are refused.
+    FieldTypeLookup fieldType;
 };
+
+// The lookup over the tables a connection reads; it opens them by name.
+FieldTypeLookup FieldTypesOf(TableCatalog& catalog);
 
 struct Translated {
     Statement statement;

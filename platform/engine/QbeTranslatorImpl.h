@@ -74,7 +74,7 @@ private:
 
     QString termName(const Term& t, int line) const;
 
-    ExprPtr condition(const Condition& c, ExprPtr field, int line) const;
+    ExprPtr condition(const Condition& c, ExprPtr field, const QString& table, int line) const;
 
     // What the row's cells ask of its fields, joined by AND.
     std::vector<ExprPtr> rowConditions(size_t i) const;

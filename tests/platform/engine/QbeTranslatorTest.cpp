@@ -189,6 +189,7 @@ protected:
     std::unique_ptr<engine::Query> prepare(const char* body) {
         TranslateOptions options;
         options.today = QDate(2024, 2, 1);
+        options.fieldType = FieldTypesOf(*catalog);
         return PrepareQbe(*db, AnsiToOemStr(Qbe(body)), {}, options);
     }
     QStringList answer(const char* body) {
@@ -229,6 +230,7 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
         {"C:\\DATA\\cust.db | Id | City |\n| Check, >1, <1002 | not Omsk |", {"1001"}},
         {"orders.db | No | Name |\n| Check | ив.. |", {"7", "100"}},
         {"orders.db | No | Name |\n| Check | @mith or Name |", {"10", "101"}},
+        {"orders.db | No | Amount |\n| Check | 1.. |", {"7", "10", "100"}},
         {"orders.db | No | Amount |\n| Check | blank |", {"102"}},
         {"orders.db | No | Name |\n| Check | O'Brien'); DELETE FROM x; -- |", {}},
         {"orders.db | No | SaleDate |\n| Check | 15.01.2024 |", {"10", "100"}},
@@ -351,6 +353,9 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
         {"orders.db | OrderNo |\nDelete | _o! |\n\nitems.db | OrderNo |\n| _o |",
          "line 5: QBE construct not supported: outer join \"!\" in a query that changes a table"},
         {"orders.db | No |\nSet | _x |", "line 5: QBE construct not supported: SET row"},
+        {"orders.db | No | SaleDate |\n| Check | ../01/2024 |",
+         "line 5: QBE construct not supported: wildcards on the date or time field SaleDate"},
+        {"nosuch.db | A |\n| Check | a.. |", "nosuch.db"},
         {"orders.db | No | Name |\n| Check | like Smyth |",
          "not supported: \"like\" (similar spelling)"},
         {"orders.db | No | Name |\n| CheckGroup | Check |",
