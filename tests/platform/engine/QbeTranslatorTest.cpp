@@ -248,6 +248,9 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
         {"orders.db | No | OrderNo |\n| Check | _o! |\n\nitems.db | OrderNo | Qty |\n| _o | Check, "
          "<5 |",
          {"7|", "10|1", "100|2", "100|3", "101|", "102|4"}},
+        // Two rows of one table linked by an element: a self-join.
+        {"emp.db | EmpNo | Boss | Name |\n| Check | _b | |\n| _b | | Check as Chief |",
+         {"5|Boss", "25|Ann", "26|Ann", "40|Bob"}},
         {"C:\\DATA\\cust.db | City | Id |\n| Check | calc count as N |",
          {"Kazan|1", "Moscow|1", "Omsk|2", "Tver|1"}},
         {"items.db | OrderNo | Qty |\n| calc count all | calc average |", {"5|3"}},
