@@ -248,6 +248,8 @@ TEST_F(QbeRun, SelectionQueriesGiveTheirAnswers) {
         {"orders.db | No | OrderNo |\n| Check | _o! |\n\nitems.db | OrderNo | Qty |\n| _o | Check, "
          "<5 |",
          {"7|", "10|1", "100|2", "100|3", "101|", "102|4"}},
+        // Lines the path resolution has put in lower case still read.
+        {"orders.db | no | name |\n| checkdescending | s.. or na.. |", {"101", "10"}},
         // Two rows of one table linked by an element: a self-join.
         {"emp.db | EmpNo | Boss | Name |\n| Check | _b | |\n| _b | | Check as Chief |",
          {"5|Boss", "25|Ann", "26|Ann", "40|Bob"}},
