@@ -96,7 +96,7 @@ TEST(QbeReader, RelativeTableNamesAreJoinedToTheFolder) {
     };
     const Case cases[] = {
         {"/data/q", "orders.db", "/data/q/orders.db"},
-        {"/data/q/", "lista spec.DB", "/data/q/lista spec.DB"},
+        {"/data/q/", "lista grup.DB", "/data/q/lista grup.DB"},
         {"C:\\DATA", "orders.db", "C:\\DATA\\orders.db"},
         {"/data/q", "/other/orders.db", "/other/orders.db"},
         {"/data/q", "C:\\DATA\\orders.db", "C:\\DATA\\orders.db"},
