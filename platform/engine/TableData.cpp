@@ -1,5 +1,6 @@
 // Decoded records in column arrays, and their hash indexes.
 #include "engine/TableData.h"
+#include "engine/FieldKinds.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -58,23 +59,6 @@ std::uint64_t HashBytes(const char* data, qsizetype size) {
     return Mix(qHash(QByteArrayView(data, size), 0x51ed270bU));
 }
 
-bool IsRealType(TFieldType t) {
-    return t == ftFloat || t == ftCurrency || t == ftBCD;
-}
-
-// A value as the number a number column keeps; nullopt for none.
-std::optional<double> AsNumber(const Value& v) {
-    if (const auto* i = std::get_if<qint64>(&v)) return static_cast<double>(*i);
-    if (const auto* d = std::get_if<double>(&v)) return *d;
-    if (const auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
-    if (const auto* s = std::get_if<QString>(&v)) {
-        bool ok = false;
-        const double d = s->trimmed().toDouble(&ok);
-        if (ok) return d;
-    }
-    return std::nullopt;
-}
-
 QByteArray AsBytes(const Value& v) {
     struct Visitor {
         QByteArray operator()(std::monostate) const { return {}; }
@@ -121,7 +105,7 @@ void TableData::load() {
     columns_.resize(defs_.size());
     for (size_t c = 0; c < defs_.size(); ++c) {
         columns_[c].storage = StorageClassOf(defs_[c].type);
-        columns_[c].real = IsRealType(defs_[c].type);
+        columns_[c].real = IsFloatType(defs_[c].type);
     }
     live_.clear();
     const qint64 count = source_->recordCount();
@@ -135,7 +119,15 @@ void TableData::load() {
         }
     }
     live_.reserve(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i) append(source_->record(i));
+    try {
+        source_->readRecords([this](const Record& r) { append(r); });
+    } catch (...) {
+        // No half-read table: empty, and read again at the next use.
+        for (auto& col : columns_) col = Column{col.storage, col.real, {}, {}, {}, {}, {}};
+        live_.clear();
+        version_ = -1;
+        throw;
+    }
     modified_ = false;
     undo_.clear();
     logging_ = false;
@@ -184,7 +176,7 @@ void TableData::setCell(size_t row, size_t column, const Value& value) {
         return;
     }
     if (col.storage == StorageClass::Number) {
-        const auto d = AsNumber(value);
+        const auto d = NumberOfValue(value);
         if (!d) {
             col.nulls[row] = 1;
             return;

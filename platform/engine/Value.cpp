@@ -17,6 +17,18 @@ void Digits(char*& out, int value, int width) {
 
 }  // namespace
 
+std::optional<double> NumberOfValue(const Value& v) {
+    if (const auto* i = std::get_if<qint64>(&v)) return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const double d = s->trimmed().toDouble(&ok);
+        if (ok) return d;
+    }
+    return std::nullopt;
+}
+
 QString DateToSql(const QDate& date) {
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -19,6 +20,10 @@ using Record = std::vector<Value>;
 inline bool IsNull(const Value& v) {
     return std::holds_alternative<std::monostate>(v);
 }
+
+// A value as a number: numbers, logical values as 1 and 0, texts that read
+// as a number; nullopt for any other.
+std::optional<double> NumberOfValue(const Value& v);
 
 // The text forms dates and times take inside SQLite: fixed width, so that
 // text order is time order.
