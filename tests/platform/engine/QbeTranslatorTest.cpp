@@ -1,9 +1,12 @@
 // QBE queries into statements of the local dialect: the SQL each kind of
 // query becomes, the answers and table changes they give on the sales
-// database, and the constructs refused by name.
+// database and on table files, and the constructs refused by name.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "EngineFixture.h"
+#include "engine/FileCatalog.h"
 #include "engine/Parser.h"
 #include "engine/QbeReader.h"
 #include "engine/QbeTranslator.h"
@@ -415,6 +418,45 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
         const QString message = failure(c.qbe);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
     }
+}
+
+// QBE over Paradox and dBASE table files in a folder: the answer read from
+// the files, a change written back and read again by a fresh catalogue.
+TEST(QbeFiles, QueriesReadAndChangeTableFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto catalog = std::make_shared<engine::FileCatalog>(dir.path());
+    engine::Connection db(catalog);
+    for (const char* sql : {
+             R"(CREATE TABLE "клиенты.db" (Код INTEGER, Город CHAR(20)))",
+             R"(INSERT INTO "клиенты.db" VALUES (1, 'Омск'), (2, 'Тверь'), (3, 'Омск'))",
+             R"(CREATE TABLE "orders.dbf" (CUST INTEGER, TOTAL FLOAT))",
+             R"(INSERT INTO "orders.dbf" VALUES (1, 10.5), (3, 2), (3, 4))",
+         })
+        db.prepare(QString::fromUtf8(sql))->run();
+
+    const auto run = [&](const char* body) {
+        return PrepareQbe(db, AnsiToOemStr(Qbe(body)), dir.path())->run();
+    };
+    const auto answer =
+        run("клиенты.db | Код | Город |\n| _к | Check |\n\norders.dbf | CUST | TOTAL |\n| _к | "
+            "calc sum |");
+    ASSERT_TRUE(answer.result);
+    EXPECT_EQ(enginetest::ResultText(*answer.result), QStringList({"Омск|16.5"}));
+
+    EXPECT_EQ(run("клиенты.db | Город |\n| Омск, changeto Томск |").changed, 2);
+    engine::FileCatalog again(dir.path());
+    auto table = again.openTable(QStringLiteral("клиенты.db"));
+    ASSERT_EQ(table->recordCount(), 3);
+    EXPECT_EQ(enginetest::RecordText(table->record(0)), QStringLiteral("1|Томск"));
+    EXPECT_EQ(enginetest::RecordText(table->record(1)), QStringLiteral("2|Тверь"));
+
+    EXPECT_EQ(run("orders.dbf | CUST | TOTAL |\nInsert | 2 | 1.5 |").changed, 1);
+    EXPECT_EQ(run("orders.dbf | CUST |\nDelete | 3 |").changed, 2);
+    auto orders = engine::FileCatalog(dir.path()).openTable(QStringLiteral("orders.dbf"));
+    ASSERT_EQ(orders->recordCount(), 2);
+    EXPECT_EQ(enginetest::RecordText(orders->record(0)), QStringLiteral("1|10.5"));
+    EXPECT_EQ(enginetest::RecordText(orders->record(1)), QStringLiteral("2|1.5"));
 }
 
 }  // namespace
