@@ -57,6 +57,22 @@ QStringList TableFiles(const QString& path) {
     return files;
 }
 
+void RemoveStaleCompanions(const QString& path, const QStringList& before,
+                           const std::vector<tables::FieldDef>& fields) {
+    bool memos = false;
+    for (const auto& f : fields)
+        memos = memos || StorageClassOf(f.type) == StorageClass::Blob || f.type == ftMemo ||
+                f.type == ftFmtMemo;
+    for (const QString& f : before) {
+        if (f == path) continue;
+        const QString ext = QFileInfo(f).suffix().toLower();
+        const bool memo = ext == QLatin1String("mb") || ext == QLatin1String("dbt") ||
+                          ext == QLatin1String("fpt");
+        if (ext == QLatin1String("sch") || (memo && memos)) continue;
+        DeleteFile(f);
+    }
+}
+
 void DeleteTableFiles(const QString& path) {
     for (const QString& f : TableFiles(path))
         if (!DeleteFile(f)) throw EDBEngineError(QStringLiteral("Cannot delete file %1").arg(f));
@@ -217,20 +233,7 @@ void FileCatalog::createTable(const QString& name, const std::vector<ColumnDef>&
     const QStringList old = TableFiles(path);
     auto writer = tables::CreateTable(path, info);
     writer->Commit();
-    // Companions of the table replaced that the new one does not rewrite:
-    // its indexes never fit, its memo file only while it has memo fields.
-    bool memos = false;
-    for (const auto& c : columns)
-        memos = memos || StorageClassOf(c.type) == StorageClass::Blob || c.type == ftMemo ||
-                c.type == ftFmtMemo;
-    for (const QString& f : old) {
-        if (f == path) continue;
-        const QString ext = QFileInfo(f).suffix().toLower();
-        const bool memo = ext == QLatin1String("mb") || ext == QLatin1String("dbt") ||
-                          ext == QLatin1String("fpt");
-        if (ext == QLatin1String("sch") || (memo && memos)) continue;
-        DeleteFile(f);
-    }
+    RemoveStaleCompanions(path, old, info.fields);
 }
 
 void FileCatalog::dropTable(const QString& name) {

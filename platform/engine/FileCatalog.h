@@ -71,6 +71,11 @@ private:
 // The files that belong to a table file: its memo, index and schema files,
 // found without regard to case; the table file itself first.
 QStringList TableFiles(const QString& path);
+// After a table at path was written anew: removes the companions it had
+// before that the new table does not rewrite (its indexes never fit, its
+// memo file only while it has memo fields).
+void RemoveStaleCompanions(const QString& path, const QStringList& before,
+                           const std::vector<tables::FieldDef>& fields);
 // Removes a table file and its companions; raises EDBEngineError when one
 // of them stays.
 void DeleteTableFiles(const QString& path);
