@@ -37,7 +37,7 @@ qint64 FileStamp(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
     const auto ns = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return ns * 31 + static_cast<qint64>(st.st_size);
+    return static_cast<qint64>(static_cast<quint64>(ns) * 31u + static_cast<quint64>(st.st_size));
 }
 
 }  // namespace
@@ -129,7 +129,9 @@ qint64 FileTable::version() const {
     for (const char* memo : {".mb", ".dbt", ".fpt"}) {
         const QString side = rtl::FindFileNoCase(
             QFileInfo(path_).path(), QFileInfo(path_).completeBaseName() + QLatin1String(memo));
-        if (!side.isEmpty()) v = v * 1000003 + FileStamp(side);
+        if (!side.isEmpty())
+            v = static_cast<qint64>(static_cast<quint64>(v) * 1000003u +
+                                    static_cast<quint64>(FileStamp(side)));
     }
     return v;
 }
