@@ -1,0 +1,530 @@
+// Reads dBASE tables (III+, IV, 5) and the FoxPro variants (.dbf), with memo
+// data from .dbt (dBASE III one-terminator and dBASE IV block layouts) or
+// .fpt files. Records are read in runs of about a megabyte; deleted records
+// are skipped.
+#include <QFile>
+#include <QFileInfo>
+#include <charconv>
+#include <cmath>
+
+#include "rtl/CodePage.h"
+#include "rtl/DateTime.h"
+#include "rtl/Exceptions.h"
+#include "tables/DbaseTable.h"
+#include "tables/FileSupport.h"
+
+namespace tables::dbase {
+namespace {
+
+constexpr qint64 kRunBytes = 1 << 20;
+// Julian day of 30 December 1899 for FoxPro date-times.
+constexpr qint64 kEpochJulian = 2415019;
+
+bool IsFoxVisual(int version) {
+    return version == 0x30 || version == 0x31 || version == 0x32;
+}
+bool IsFox(int version) {
+    return IsFoxVisual(version) || version == 0xF5 || version == 0xFB;
+}
+
+struct Column {
+    char type = 'C';
+    int offset = 0;
+    int length = 0;
+    int decimals = 0;
+    int nullBit = -1;     // bit in the FoxPro null flags, or -1
+    bool hidden = false;  // FoxPro's system field of null flags
+};
+
+// The memo file of a table.
+class MemoFile {
+public:
+    MemoFile(QString path, bool fox) : file_(std::move(path)), fox_(fox) {}
+
+    void Read(quint32 block, QByteArray& out) {
+        const qint64 size = Open();
+        const qint64 start = static_cast<qint64>(block) * blockSize_;
+        if (block == 0 || start >= size)
+            Damaged(QStringLiteral("a memo points outside the memo file"));
+        char head[8];
+        if (fox_) {
+            ReadAt(start, head, 8);
+            const qint64 length = Be32(head + 4);
+            if (length > size - start - 8)
+                Damaged(QStringLiteral("a memo runs past the end of the memo file"));
+            out.resize(length);
+            ReadAt(start + 8, out.data(), length);
+            return;
+        }
+        const qint64 avail = std::min<qint64>(8, size - start);
+        ReadAt(start, head, avail);
+        if (avail == 8 && static_cast<unsigned char>(head[0]) == 0xFF &&
+            static_cast<unsigned char>(head[1]) == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
+            const qint64 length = static_cast<qint64>(Le32(head + 4)) - 8;
+            if (length < 0 || length > size - start - 8)
+                Damaged(QStringLiteral("a memo runs past the end of the memo file"));
+            out.resize(length);
+            ReadAt(start + 8, out.data(), length);
+            return;
+        }
+        // dBASE III: the text runs to the first end-of-file mark.
+        out.clear();
+        qint64 at = start;
+        char chunk[512];
+        while (at < size) {
+            const qint64 n = std::min<qint64>(sizeof chunk, size - at);
+            ReadAt(at, chunk, n);
+            const void* end = std::memchr(chunk, 0x1A, static_cast<size_t>(n));
+            if (end) {
+                out.append(chunk, static_cast<const char*>(end) - chunk);
+                return;
+            }
+            out.append(chunk, n);
+            at += n;
+        }
+    }
+
+private:
+    qint64 Open() {
+        if (blockSize_ > 0) return size_;
+        size_ = file_.Open();
+        char head[32] = {};
+        ReadAt(0, head, std::min<qint64>(32, size_));
+        if (fox_) {
+            blockSize_ =
+                (static_cast<unsigned char>(head[6]) << 8) | static_cast<unsigned char>(head[7]);
+            if (blockSize_ == 0) blockSize_ = 64;
+        } else {
+            blockSize_ = Le16(head + 20);
+            if (blockSize_ < 64 || blockSize_ % 64 != 0) blockSize_ = 512;
+        }
+        return size_;
+    }
+    void ReadAt(qint64 offset, char* data, qint64 length) {
+        file_.ReadAt(offset, data, length, QStringLiteral("a memo points outside the memo file"));
+    }
+    [[noreturn]] void Damaged(const QString& what) const { file_.Damaged(what); }
+
+    SideFile file_;
+    bool fox_;
+    qint64 size_ = 0;
+    int blockSize_ = 0;
+};
+
+class Reader : public TableReader {
+public:
+    Reader(const QString& path, int defaultCodePage) : path_(path) {
+        decoder_ = TextDecoder(ReadHeader(defaultCodePage));
+        file_.setFileName(path);
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            ThrowDamaged(path, file_.errorString());
+    }
+
+    bool Next(Record& record) override {
+        record.resize(info_.fields.size());
+        for (;;) {
+            if (next_ >= info_.recordCount) return false;
+            if (runAt_ >= runCount_) LoadRun();
+            const char* p = run_.constData() + static_cast<qint64>(runAt_) * recordLength_;
+            ++runAt_;
+            ++next_;
+            if (p[0] == '*') continue;
+            if (p[0] == 0x1A) {  // an early end-of-file mark: no more records
+                next_ = info_.recordCount;
+                return false;
+            }
+            const char* nullFlags = nullColumn_ >= 0 ? p + columns_[nullColumn_].offset : nullptr;
+            size_t out = 0;
+            for (const Column& c : columns_) {
+                if (c.hidden) continue;
+                Value& v = record[out++];
+                if (nullFlags && c.nullBit >= 0 &&
+                    (static_cast<unsigned char>(nullFlags[c.nullBit / 8]) >> (c.nullBit % 8)) & 1) {
+                    v.SetNull();
+                    continue;
+                }
+                Decode(c, p + c.offset, v);
+            }
+            return true;
+        }
+    }
+
+private:
+    int ReadHeader(int defaultCodePage) {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) ThrowDamaged(path_, file.errorString());
+        fileSize_ = file.size();
+        QByteArray head = file.read(32);
+        if (head.size() < 32) ThrowDamaged(path_, QStringLiteral("the file is too short"));
+        const int version = static_cast<unsigned char>(head[0]);
+        const int level = version & 0x07;
+        if (!IsFox(version) && level != 3 && level != 5 && level != 2 && level != 4)
+            ThrowDamaged(path_, QStringLiteral("it is not a dBASE table"));
+        if (level == 4 && !IsFox(version))
+            throw EDBEngineError(
+                QStringLiteral("Table %1 is a dBASE 7 table, which is not supported.").arg(path_));
+        char fixed[32];
+        std::memcpy(fixed, head.constData(), sizeof fixed);
+        const int headerLength = Le16(fixed + 8);
+        recordLength_ = Le16(fixed + 10);
+        if (headerLength < 33 || headerLength > fileSize_)
+            ThrowDamaged(path_, QStringLiteral("the header size is bad"));
+        if (recordLength_ < 1) ThrowDamaged(path_, QStringLiteral("the record size is bad"));
+        head += file.read(headerLength - 32);
+        if (head.size() < headerLength)
+            ThrowDamaged(path_, QStringLiteral("the header ends early"));
+        info_.format = TableFormat::DBase;
+        info_.version = version;
+        info_.recordCount = Le32(fixed + 4);
+        const int codePage = CodePageOfDriver(static_cast<unsigned char>(head[29]));
+        info_.codePage = codePage ? codePage : defaultCodePage;
+        const TextDecoder names(info_.codePage);
+        int offset = 1;
+        int nullBits = 0;
+        bool memo = false;
+        for (int at = 32; at + 32 <= headerLength && head[at] != 0x0D; at += 32) {
+            const char* d = head.constData() + at;
+            int nameLength = 0;
+            while (nameLength < 11 && d[nameLength]) ++nameLength;
+            Column c;
+            c.type = static_cast<char>(QChar::toUpper(static_cast<unsigned char>(d[11])));
+            c.length = static_cast<unsigned char>(d[16]);
+            c.decimals = static_cast<unsigned char>(d[17]);
+            const int flags = static_cast<unsigned char>(d[18]);
+            if (c.type == 'C' && !IsFoxVisual(version) && c.decimals) {
+                // Long character fields keep the high byte of the width here.
+                c.length += c.decimals * 256;
+                c.decimals = 0;
+            }
+            c.offset = offset;
+            offset += c.length;
+            FieldDef f;
+            f.name = names.Decode(d, nameLength).trimmed();
+            f.nativeType = c.type;
+            f.size = c.length;
+            f.decimals = c.decimals;
+            if (c.type == '0') {
+                c.hidden = true;
+                nullColumn_ = static_cast<int>(columns_.size());
+            } else {
+                f.type = TypeOf(c, version);
+                if (f.type == ftUnknown)
+                    throw EDBEngineError(
+                        QStringLiteral("Table %1: field %2 has type %3, which is not supported.")
+                            .arg(path_, f.name, QChar(c.type)));
+                if (!LengthFits(c, version))
+                    ThrowDamaged(path_, QStringLiteral("field %1 has a bad width").arg(f.name));
+                if (IsFoxVisual(version) && (flags & 0x02)) c.nullBit = nullBits++;
+                memo = memo || c.type == 'M' || c.type == 'G' ||
+                       (c.type == 'B' && !IsFoxVisual(version));
+                info_.fields.push_back(f);
+            }
+            columns_.push_back(c);
+        }
+        if (info_.fields.empty()) ThrowDamaged(path_, QStringLiteral("it has no fields"));
+        if (offset != recordLength_)
+            ThrowDamaged(path_, QStringLiteral("the fields do not add up to the record size"));
+        if (nullColumn_ >= 0 && columns_[nullColumn_].length * 8 < nullBits)
+            ThrowDamaged(path_, QStringLiteral("the null flags are too short"));
+        dataStart_ = headerLength;
+        const qint64 available = (fileSize_ - dataStart_) / recordLength_;
+        if (info_.recordCount > available)
+            ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
+        if (memo) {
+            const QFileInfo fi(path_);
+            const QString base = fi.completeBaseName();
+            QString memoPath = FindFileNoCase(
+                fi.absolutePath(),
+                base + (IsFox(version) ? QStringLiteral(".fpt") : QStringLiteral(".dbt")));
+            bool fox = IsFox(version);
+            if (!QFileInfo::exists(memoPath)) {
+                const QString other =
+                    FindFileNoCase(fi.absolutePath(),
+                                   base + (fox ? QStringLiteral(".dbt") : QStringLiteral(".fpt")));
+                if (QFileInfo::exists(other)) {
+                    memoPath = other;
+                    fox = !fox;
+                }
+            }
+            memo_ = std::make_unique<MemoFile>(memoPath, fox);
+        }
+        return info_.codePage;
+    }
+
+    static TFieldType TypeOf(const Column& c, int version) {
+        switch (c.type) {
+            case 'C':
+                return ftString;
+            case 'N':
+                if (c.decimals == 0 && c.length <= 4) return ftSmallint;
+                if (c.decimals == 0 && c.length <= 9) return ftInteger;
+                return ftFloat;
+            case 'F':
+                return ftFloat;
+            case 'L':
+                return ftBoolean;
+            case 'D':
+                return ftDate;
+            case 'M':
+                return ftMemo;
+            case 'B':
+                return IsFoxVisual(version) ? ftFloat : ftBlob;
+            case 'G':
+                return ftGraphic;
+            case 'I':
+                return ftInteger;
+            case 'Y':
+                return ftCurrency;
+            case 'T':
+                return ftDateTime;
+            default:
+                return ftUnknown;
+        }
+    }
+
+    static bool LengthFits(const Column& c, int version) {
+        switch (c.type) {
+            case 'N':
+            case 'F':
+                return c.length >= 1 && c.length <= 20;
+            case 'L':
+                return c.length == 1;
+            case 'D':
+                return c.length == 8;
+            case 'I':
+                return c.length == 4;
+            case 'Y':
+            case 'T':
+                return c.length == 8;
+            case 'B':
+                return IsFoxVisual(version) ? c.length == 8 : c.length == 10;
+            case 'M':
+            case 'G':
+                return c.length == 10 || c.length == 4;
+            default:
+                return c.length >= 1;
+        }
+    }
+
+    void LoadRun() {
+        const qint64 left = info_.recordCount - next_;
+        const qint64 count = std::min<qint64>(left, std::max<qint64>(1, kRunBytes / recordLength_));
+        const qint64 bytes = count * recordLength_;
+        run_.resize(bytes);
+        const qint64 start = dataStart_ + next_ * recordLength_;
+        if (!file_.seek(start) || file_.read(run_.data(), bytes) != bytes)
+            ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
+        runCount_ = static_cast<int>(count);
+        runAt_ = 0;
+    }
+
+    // The field without the blanks around it.
+    static void Trim(const char*& p, int& n) {
+        while (n > 0 && (p[0] == ' ' || p[0] == 0)) ++p, --n;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+    }
+
+    void Decode(const Column& c, const char* p, Value& v) {
+        int n = c.length;
+        switch (c.type) {
+            case 'C': {
+                while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+                if (n == 0) return v.SetNull();
+                return decoder_.Decode(v.TextBuffer(ValueKind::Text), p, n);
+            }
+            case 'N':
+            case 'F': {
+                Trim(p, n);
+                if (n == 0 || p[0] == '*') return v.SetNull();
+                if (c.type == 'N' && c.decimals == 0 && c.length <= 9) {
+                    qint64 x = 0;
+                    const auto r = std::from_chars(p + (p[0] == '+'), p + n, x);
+                    if (r.ec != std::errc() || r.ptr != p + n) return v.SetNull();
+                    return v.SetInt(x);
+                }
+                double d = 0;
+                const char* q = p;
+                if (*q == '+') ++q;
+                // Some writers use a comma for the point.
+                char buf[32];
+                std::memcpy(buf, q, static_cast<size_t>(p + n - q));
+                for (int i = 0; i < p + n - q; ++i)
+                    if (buf[i] == ',') buf[i] = '.';
+                const auto r = std::from_chars(buf, buf + (p + n - q), d);
+                if (r.ec != std::errc() || r.ptr != buf + (p + n - q)) return v.SetNull();
+                return v.SetDouble(ValueKind::Float, d);
+            }
+            case 'L':
+                switch (p[0]) {
+                    case 'T':
+                    case 't':
+                    case 'Y':
+                    case 'y':
+                        return v.SetBool(true);
+                    case 'F':
+                    case 'f':
+                    case 'N':
+                    case 'n':
+                        return v.SetBool(false);
+                    default:
+                        return v.SetNull();
+                }
+            case 'D': {
+                int parts[3] = {0, 0, 0};
+                const int widths[3] = {4, 2, 2};
+                int at = 0;
+                for (int k = 0; k < 3; ++k) {
+                    for (int j = 0; j < widths[k]; ++j, ++at) {
+                        if (p[at] < '0' || p[at] > '9') return v.SetNull();
+                        parts[k] = parts[k] * 10 + (p[at] - '0');
+                    }
+                }
+                TDateTime d = 0;
+                if (!TryEncodeDate(parts[0], parts[1], parts[2], d)) return v.SetNull();
+                return v.SetDouble(ValueKind::Date, d);
+            }
+            case 'I':
+                return v.SetInt(static_cast<std::int32_t>(Le32(p)));
+            case 'Y':
+                return v.SetDouble(
+                    ValueKind::Currency,
+                    static_cast<double>(static_cast<std::int64_t>(Le64(p))) / 10000.0);
+            case 'T': {
+                const auto day = static_cast<std::int32_t>(Le32(p));
+                const auto ms = static_cast<std::int32_t>(Le32(p + 4));
+                if (day == 0 && ms == 0) return v.SetNull();
+                return v.SetDouble(
+                    ValueKind::DateTime,
+                    CombineDateTime(static_cast<double>(day - kEpochJulian), ms / 86400000.0));
+            }
+            case 'B':
+                if (c.length == 8)
+                    return v.SetDouble(ValueKind::Float, std::bit_cast<double>(Le64(p)));
+                [[fallthrough]];
+            default:
+                return DecodeMemo(c, p, v);
+        }
+    }
+
+    void DecodeMemo(const Column& c, const char* p, Value& v) {
+        quint32 block = 0;
+        if (c.length == 4) {
+            block = Le32(p);
+        } else {
+            int n = c.length;
+            Trim(p, n);
+            if (n == 0) return v.SetNull();
+            const auto r = std::from_chars(p, p + n, block);
+            if (r.ec != std::errc() || r.ptr != p + n)
+                ThrowDamaged(path_, QStringLiteral("a memo block number is malformed"));
+        }
+        if (block == 0) return v.SetNull();
+        if (!memo_) ThrowDamaged(path_, QStringLiteral("a memo has no memo file"));
+        memo_->Read(block, memoBuffer_);
+        if (memoBuffer_.isEmpty()) return v.SetNull();
+        if (c.type == 'M')
+            decoder_.Decode(v.TextBuffer(ValueKind::Memo), memoBuffer_.constData(),
+                            memoBuffer_.size());
+        else
+            v.BytesBuffer(c.type == 'G' ? ValueKind::Graphic : ValueKind::Blob) = memoBuffer_;
+    }
+
+    QString path_;
+    std::vector<Column> columns_;
+    int nullColumn_ = -1;
+    qint64 fileSize_ = 0;
+    qint64 dataStart_ = 0;
+    int recordLength_ = 0;
+    TextDecoder decoder_{1252};
+    QFile file_;
+    QByteArray run_;
+    int runCount_ = 0;
+    int runAt_ = 0;
+    qint64 next_ = 0;
+    std::unique_ptr<MemoFile> memo_;
+    QByteArray memoBuffer_;
+};
+
+}  // namespace
+
+int CodePageOfDriver(int driver) {
+    switch (driver) {
+        case 0x01:
+        case 0x09:
+        case 0x0B:
+        case 0x0D:
+        case 0x0F:
+        case 0x11:
+        case 0x15:
+        case 0x18:
+        case 0x19:
+        case 0x1B:
+            return 437;
+        case 0x02:
+        case 0x0A:
+        case 0x0E:
+        case 0x10:
+        case 0x12:
+        case 0x14:
+        case 0x16:
+        case 0x1A:
+        case 0x1D:
+        case 0x25:
+        case 0x37:
+            return 850;
+        case 0x03:
+        case 0x57:
+        case 0x58:
+        case 0x59:
+            return 1252;
+        case 0x1F:
+        case 0x22:
+        case 0x23:
+        case 0x40:
+        case 0x64:
+            return 852;
+        case 0x26:
+        case 0x65:
+            return 866;
+        case 0xC8:
+            return 1250;
+        case 0xC9:
+            return 1251;
+        default:
+            return 0;
+    }
+}
+
+int DriverOfCodePage(int codePage) {
+    switch (codePage) {
+        case 437:
+            return 0x01;
+        case 850:
+            return 0x02;
+        case 1252:
+            return 0x03;
+        case 852:
+            return 0x64;
+        case 866:
+            return 0x65;
+        case 1250:
+            return 0xC8;
+        default:
+            return 0xC9;
+    }
+}
+
+void RefuseProductionIndex(const QString& path) {
+    const QByteArray head = ReadFileBytes(path, 32);
+    if (head.size() == 32 && head[28] & 0x01)
+        throw EDBEngineError(
+            QStringLiteral("Table %1 has a production index (.mdx) that cannot be kept "
+                           "up to date; the table was not changed.")
+                .arg(path));
+}
+
+std::unique_ptr<TableReader> OpenReader(const QString& path) {
+    return std::make_unique<Reader>(path, rtl::kAnsiCodePage);
+}
+
+}  // namespace tables::dbase

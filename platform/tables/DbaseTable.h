@@ -1,0 +1,22 @@
+// The dBASE reader and writer behind OpenTable, CreateTable and
+// RewriteTable.
+#pragma once
+
+#include <memory>
+
+#include "tables/Table.h"
+
+namespace tables::dbase {
+
+std::unique_ptr<TableReader> OpenReader(const QString& path);
+std::unique_ptr<TableWriter> OpenWriter(const QString& path, const TableInfo& info);
+// Raises EDBEngineError when the table's header says it has a production
+// index (.mdx), which a rewrite would leave wrong.
+void RefuseProductionIndex(const QString& path);
+
+// Code page of a language-driver byte (0 when the byte names none we know)
+// and the byte written for a code page.
+int CodePageOfDriver(int driver);
+int DriverOfCodePage(int codePage);
+
+}  // namespace tables::dbase

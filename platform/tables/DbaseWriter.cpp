@@ -1,0 +1,431 @@
+// Writes dBASE tables: dBASE III+ when every field allows it (character,
+// number, date, logical, memo; memos in the one-terminator .dbt layout),
+// dBASE IV otherwise (float fields, binary and graphic memos; memos in the
+// block layout). Records stream to a temporary file; the header and the memo
+// file are renamed with it at Commit.
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+
+#include "rtl/CodePage.h"
+#include "rtl/Exceptions.h"
+#include "tables/DbaseTable.h"
+#include "tables/FileSupport.h"
+#include "tables/ValueConvert.h"
+
+namespace tables::dbase {
+namespace {
+
+constexpr int kMemoBlock = 512;
+
+struct Column {
+    char type = 'C';
+    int offset = 0;
+    int length = 0;
+    int decimals = 0;
+};
+
+// The memo file: dBASE III puts each text in whole blocks ended by two
+// end-of-file marks, dBASE IV in blocks that start with a marker and the
+// length.
+class MemoSink {
+public:
+    MemoSink(QSaveFile& file, bool blockLayout, const QString& tableName)
+        : file_(file), blockLayout_(blockLayout) {
+        QByteArray head(kMemoBlock, '\0');
+        if (blockLayout_) {
+            const QByteArray name = tableName.toLatin1().left(8);
+            std::memcpy(head.data() + 8, name.constData(), name.size());
+            PutLe16(head.data() + 20, kMemoBlock);
+        } else {
+            head[16] = 0x03;
+        }
+        WriteAll(file_, head);
+    }
+    // Stores data; returns its first block.
+    quint32 Put(const QByteArray& data) {
+        QByteArray run;
+        if (blockLayout_) {
+            run.resize(8);
+            run[0] = static_cast<char>(0xFF);
+            run[1] = static_cast<char>(0xFF);
+            run[2] = 0x08;
+            run[3] = 0x00;
+            PutLe32(run.data() + 4, static_cast<std::uint32_t>(data.size() + 8));
+            run += data;
+        } else {
+            run = data;
+            run += "\x1A\x1A";
+        }
+        const qint64 blocks = (run.size() + kMemoBlock - 1) / kMemoBlock;
+        run.resize(blocks * kMemoBlock, '\0');
+        if (next_ + blocks > 999999999)
+            throw EDBEngineError(
+                QStringLiteral("Memo file %1 cannot hold more data.").arg(file_.fileName()));
+        WriteAll(file_, run);
+        const quint32 at = next_;
+        next_ += static_cast<quint32>(blocks);
+        return at;
+    }
+    // Writes the next free block into the header.
+    void Finish() {
+        char next[4];
+        PutLe32(next, next_);
+        if (!file_.seek(0))
+            throw EDBEngineError(QStringLiteral("Cannot write memo file %1").arg(file_.fileName()));
+        WriteAll(file_, next, 4);
+    }
+
+private:
+    QSaveFile& file_;
+    bool blockLayout_;
+    quint32 next_ = 1;
+};
+
+class Writer : public TableWriter {
+public:
+    Writer(const QString& path, TableInfo info) : path_(path), info_(std::move(info)) {
+        Prepare();
+        dbf_ = &files_.Add(path_);
+        WriteAll(*dbf_, Header());
+        if (hasMemo_) {
+            const QFileInfo fi(path_);
+            memo_ = std::make_unique<MemoSink>(
+                files_.Add(FindFileNoCase(fi.absolutePath(),
+                                          fi.completeBaseName() + QStringLiteral(".dbt"))),
+                !dBase3_, fi.completeBaseName());
+        }
+        buffer_.resize(recordLength_);
+    }
+
+    void Append(const Record& record) override {
+        ++count_;
+        CheckRecordWidth(path_, record, info_.fields.size(), count_);
+        std::memset(buffer_.data(), ' ', recordLength_);
+        for (size_t i = 0; i < record.size(); ++i) Encode(static_cast<int>(i), record[i]);
+        block_ += buffer_;
+        if (block_.size() >= (1 << 20)) {
+            WriteAll(*dbf_, block_);
+            block_.clear();
+        }
+    }
+
+    void Commit() override {
+        block_ += '\x1A';
+        WriteAll(*dbf_, block_);
+        block_.clear();
+        if (!dbf_->seek(0))
+            throw EDBEngineError(QStringLiteral("Cannot write table file %1").arg(path_));
+        WriteAll(*dbf_, Header());
+        if (memo_) memo_->Finish();
+        files_.Commit();
+        // The memo file of an old table of this name would describe data
+        // that is gone.
+        if (!hasMemo_) {
+            const QFileInfo fi(path_);
+            QFile::remove(
+                FindFileNoCase(fi.absolutePath(), fi.completeBaseName() + QStringLiteral(".dbt")));
+        }
+    }
+
+private:
+    [[noreturn]] void Refuse(const QString& what) const {
+        throw EDBEngineError(QStringLiteral("Cannot create table %1: %2.").arg(path_, what));
+    }
+
+    void Prepare() {
+        if (info_.fields.empty() || info_.fields.size() > 255)
+            Refuse(QStringLiteral("a table has 1 to 255 fields"));
+        if (!rtl::IsSupportedCodePage(info_.codePage)) info_.codePage = 1251;
+        dBase3_ = true;
+        int offset = 1;
+        for (size_t i = 0; i < info_.fields.size(); ++i) {
+            FieldDef& f = info_.fields[i];
+            Column c;
+            if (f.nativeType == 0) Choose(f);
+            c.type = static_cast<char>(f.nativeType);
+            c.length = f.size;
+            c.decimals = f.decimals;
+            switch (c.type) {
+                case 'C':
+                    if (c.length < 1 || c.length > 254)
+                        Refuse(QStringLiteral("field %1 needs a width of 1 to 254").arg(f.name));
+                    c.decimals = 0;
+                    f.type = ftString;
+                    break;
+                case 'N':
+                case 'F':
+                    if (c.length < 1 || c.length > 20 || c.decimals < 0 ||
+                        (c.decimals > 0 && c.decimals > c.length - 2))
+                        Refuse(QStringLiteral(
+                                   "field %1 needs a width of 1 to 20 and room for its decimals")
+                                   .arg(f.name));
+                    dBase3_ = dBase3_ && c.type == 'N';
+                    f.type = c.type == 'N' && c.decimals == 0 && c.length <= 4   ? ftSmallint
+                             : c.type == 'N' && c.decimals == 0 && c.length <= 9 ? ftInteger
+                                                                                 : ftFloat;
+                    break;
+                case 'L':
+                    c.length = 1;
+                    f.type = ftBoolean;
+                    break;
+                case 'D':
+                    c.length = 8;
+                    f.type = ftDate;
+                    break;
+                case 'M':
+                case 'B':
+                case 'G':
+                    c.length = 10;
+                    hasMemo_ = true;
+                    dBase3_ = dBase3_ && c.type == 'M';
+                    f.type = c.type == 'M' ? ftMemo : c.type == 'B' ? ftBlob : ftGraphic;
+                    break;
+                default:
+                    Refuse(
+                        QStringLiteral("field %1 has a type dBASE tables do not have").arg(f.name));
+            }
+            if (c.type != 'N' && c.type != 'F') c.decimals = 0;
+            f.size = c.length;
+            f.decimals = c.decimals;
+            QByteArray name;
+            if (f.name.isEmpty() || !EncodeText(f.name, info_.codePage, name) || name.size() > 10 ||
+                name.contains(' ') || name.contains('\0'))
+                Refuse(QStringLiteral(
+                           "field name \"%1\" is not allowed (1 to 10 characters, no blanks)")
+                           .arg(f.name));
+            for (size_t j = 0; j < i; ++j)
+                if (info_.fields[j].name.compare(f.name, Qt::CaseInsensitive) == 0)
+                    Refuse(QStringLiteral("field name %1 is used twice").arg(f.name));
+            names_.push_back(name);
+            c.offset = offset;
+            offset += c.length;
+            columns_.push_back(c);
+        }
+        if (offset > 0xFFFF) Refuse(QStringLiteral("its records are too long"));
+        recordLength_ = offset;
+        info_.version = dBase3_ ? (hasMemo_ ? 0x83 : 0x03) : (hasMemo_ ? 0x8B : 0x03);
+    }
+
+    // The dBASE field for a field type of another table.
+    void Choose(FieldDef& f) const {
+        switch (f.type) {
+            case ftString:
+                f.nativeType = 'C';
+                if (f.size < 1) f.size = 1;
+                break;
+            case ftSmallint:
+                f.nativeType = 'N';
+                f.size = 6;
+                f.decimals = 0;
+                break;
+            case ftInteger:
+            case ftWord:
+            case ftAutoInc:
+                f.nativeType = 'N';
+                f.size = 11;
+                f.decimals = 0;
+                break;
+            case ftFloat:
+                f.nativeType = 'N';
+                f.size = 20;
+                f.decimals = f.decimals > 0 ? std::min(f.decimals, 15) : 4;
+                break;
+            case ftCurrency:
+                f.nativeType = 'N';
+                f.size = 20;
+                f.decimals = 4;
+                break;
+            case ftBCD:
+                f.nativeType = 'N';
+                f.size = 20;
+                f.decimals = std::min(f.decimals, 18);
+                break;
+            case ftBoolean:
+                f.nativeType = 'L';
+                break;
+            case ftDate:
+                f.nativeType = 'D';
+                break;
+            case ftMemo:
+            case ftFmtMemo:
+                f.nativeType = 'M';
+                break;
+            case ftBlob:
+            case ftBytes:
+            case ftVarBytes:
+            case ftTypedBinary:
+                f.nativeType = 'B';
+                break;
+            case ftGraphic:
+            case ftParadoxOle:
+            case ftDBaseOle:
+                f.nativeType = 'G';
+                break;
+            default:
+                Refuse(QStringLiteral("field %1: dBASE tables have no field for its type")
+                           .arg(f.name));
+        }
+    }
+
+    QByteArray Header() const {
+        const int n = static_cast<int>(columns_.size());
+        QByteArray h(32 + 32 * n + 1, '\0');
+        char* p = h.data();
+        p[0] = static_cast<char>(info_.version);
+        const QDate today = QDate::currentDate();
+        p[1] = static_cast<char>(today.year() - 1900);
+        p[2] = static_cast<char>(today.month());
+        p[3] = static_cast<char>(today.day());
+        PutLe32(p + 4, static_cast<std::uint32_t>(count_));
+        PutLe16(p + 8, static_cast<std::uint32_t>(h.size()));
+        PutLe16(p + 10, static_cast<std::uint32_t>(recordLength_));
+        p[29] = static_cast<char>(DriverOfCodePage(info_.codePage));
+        for (int i = 0; i < n; ++i) {
+            char* d = p + 32 + 32 * i;
+            std::memcpy(d, names_[i].constData(), names_[i].size());
+            d[11] = columns_[i].type;
+            d[16] = static_cast<char>(columns_[i].length);
+            d[17] = static_cast<char>(columns_[i].decimals);
+        }
+        p[32 + 32 * n] = 0x0D;
+        return h;
+    }
+
+    [[noreturn]] void RefuseValue(int field, const QString& what) const {
+        ThrowValue(path_, info_.fields[field].name, count_, what);
+    }
+    [[noreturn]] void WrongKind(int field, const Value& v) const {
+        RefuseValue(
+            field,
+            QStringLiteral("%1 does not go into a field of this type").arg(KindName(v.Kind())));
+    }
+
+    // Puts text right-aligned into a numeric field.
+    void PutNumber(int i, const Column& c, const QByteArray& digits) {
+        if (digits.size() > c.length)
+            RefuseValue(i, QStringLiteral("the number does not fit a width of %1").arg(c.length));
+        std::memcpy(buffer_.data() + c.offset + c.length - digits.size(), digits.constData(),
+                    digits.size());
+    }
+
+    void Encode(int i, const Value& v) {
+        if (v.IsNull()) return;
+        const Column& c = columns_[i];
+        char* p = buffer_.data() + c.offset;
+        switch (c.type) {
+            case 'C': {
+                const QString* text = TextOf(v);
+                if (!text) WrongKind(i, v);
+                if (!EncodeText(*text, info_.codePage, scratch_))
+                    RefuseValue(i,
+                                QStringLiteral("the text has a character that code page %1 lacks")
+                                    .arg(info_.codePage));
+                if (scratch_.size() > c.length)
+                    RefuseValue(
+                        i, QStringLiteral("the text is longer than %1 characters").arg(c.length));
+                std::memcpy(p, scratch_.constData(), scratch_.size());
+                return;
+            }
+            case 'N':
+            case 'F': {
+                if (c.decimals == 0) {
+                    const auto n = IntegerOf(v);
+                    if (!n) {
+                        if (NumberOf(v))
+                            RefuseValue(i, QStringLiteral("the field holds no fraction"));
+                        WrongKind(i, v);
+                    }
+                    return PutNumber(i, c, QByteArray::number(*n));
+                }
+                if (v.Kind() == ValueKind::Bcd) {
+                    // Exact decimals stay exact: pad or check the fraction as text.
+                    QString text = v.AsText();
+                    const qsizetype point = text.indexOf(u'.');
+                    QString whole = point < 0 ? text : text.left(point);
+                    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+                    while (fraction.size() > c.decimals && fraction.endsWith(u'0'))
+                        fraction.chop(1);
+                    if (fraction.size() > c.decimals)
+                        RefuseValue(
+                            i,
+                            QStringLiteral("more than %1 digits after the point").arg(c.decimals));
+                    fraction = fraction.leftJustified(c.decimals, u'0');
+                    return PutNumber(i, c, (whole + u'.' + fraction).toLatin1());
+                }
+                const auto d = NumberOf(v);
+                if (!d) WrongKind(i, v);
+                const QByteArray digits = QByteArray::number(*d, 'f', c.decimals);
+                if (std::fabs(digits.toDouble() - *d) > 1e-9 * std::max(1.0, std::fabs(*d)))
+                    RefuseValue(i, QStringLiteral("%1 has more than %2 digits after the point")
+                                       .arg(QString::number(*d, 'g', 17))
+                                       .arg(c.decimals));
+                return PutNumber(i, c, digits);
+            }
+            case 'L':
+                if (v.Kind() != ValueKind::Bool && v.Kind() != ValueKind::Int) WrongKind(i, v);
+                p[0] = v.AsInt() ? 'T' : 'F';
+                return;
+            case 'D': {
+                const auto day = DayOf(v);
+                if (!day) WrongKind(i, v);
+                int y = 0, m = 0, d = 0;
+                DecodeDate(*day, y, m, d);
+                if (y < 1 || y > 9999) RefuseValue(i, QStringLiteral("the date is out of range"));
+                const QByteArray text = QByteArray::number(y).rightJustified(4, '0') +
+                                        QByteArray::number(m).rightJustified(2, '0') +
+                                        QByteArray::number(d).rightJustified(2, '0');
+                std::memcpy(p, text.constData(), 8);
+                return;
+            }
+            default: {
+                const QByteArray* data = nullptr;
+                if (c.type == 'M') {
+                    const QString* text = TextOf(v);
+                    if (!text) WrongKind(i, v);
+                    if (!EncodeText(*text, info_.codePage, scratch_))
+                        RefuseValue(
+                            i, QStringLiteral("the memo has a character that code page %1 lacks")
+                                   .arg(info_.codePage));
+                    // The III layout ends a memo at its first end-of-file mark.
+                    if (dBase3_ && scratch_.contains('\x1A'))
+                        RefuseValue(i, QStringLiteral("the memo holds an end-of-file character"));
+                    data = &scratch_;
+                } else {
+                    if (!v.IsBinary()) WrongKind(i, v);
+                    data = &v.AsBytes();
+                }
+                if (data->isEmpty()) return;
+                const QByteArray block =
+                    QByteArray::number(memo_->Put(*data)).rightJustified(10, ' ');
+                std::memcpy(p, block.constData(), 10);
+                return;
+            }
+        }
+    }
+
+    QString path_;
+    TableInfo info_;
+    std::vector<Column> columns_;
+    std::vector<QByteArray> names_;
+    int recordLength_ = 0;
+    bool dBase3_ = true;
+    bool hasMemo_ = false;
+    FileSet files_;
+    QSaveFile* dbf_ = nullptr;
+    std::unique_ptr<MemoSink> memo_;
+    QByteArray buffer_;
+    QByteArray block_;
+    QByteArray scratch_;
+    qint64 count_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TableWriter> OpenWriter(const QString& path, const TableInfo& info) {
+    return std::make_unique<Writer>(path, info);
+}
+
+}  // namespace tables::dbase

@@ -1,0 +1,164 @@
+// Shared support of the table readers and writers: the error for a damaged
+// file, bounds-checked little- and big-endian access to bytes read from a
+// file, a fast byte-to-text decoder for one code page, and a set of files
+// that replace their targets together.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tables/Value.h"
+
+namespace tables {
+
+// Raises the engine error for a damaged or foreign file.
+[[noreturn]] void ThrowDamaged(const QString& path, const QString& what);
+// Raises the engine error for a value a field cannot hold.
+[[noreturn]] void ThrowValue(const QString& path, const QString& field, qint64 record,
+                             const QString& what);
+
+inline std::uint16_t Le16(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(u[0] | (u[1] << 8));
+}
+inline std::uint32_t Le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(u[0]) | (static_cast<std::uint32_t>(u[1]) << 8) |
+           (static_cast<std::uint32_t>(u[2]) << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
+}
+inline std::uint64_t Le64(const char* p) {
+    return Le32(p) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32);
+}
+inline std::uint32_t Be32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (static_cast<std::uint32_t>(u[0]) << 24) | (static_cast<std::uint32_t>(u[1]) << 16) |
+           (static_cast<std::uint32_t>(u[2]) << 8) | static_cast<std::uint32_t>(u[3]);
+}
+inline std::uint64_t Be64(const char* p) {
+    return (static_cast<std::uint64_t>(Be32(p)) << 32) | Be32(p + 4);
+}
+inline void PutLe16(char* p, std::uint32_t v) {
+    p[0] = static_cast<char>(v);
+    p[1] = static_cast<char>(v >> 8);
+}
+inline void PutLe32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+inline void PutLe64(char* p, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<char>(v >> (8 * i));
+}
+inline void PutBe32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(v >> (24 - 8 * i));
+}
+inline void PutBe64(char* p, std::uint64_t v) {
+    PutBe32(p, static_cast<std::uint32_t>(v >> 32));
+    PutBe32(p + 4, static_cast<std::uint32_t>(v));
+}
+
+// Bytes of a file held in memory, read with bounds checks: every access
+// past the end raises the damaged-file error.
+class ByteSpan {
+public:
+    ByteSpan(const QString& path, const char* data, qint64 size)
+        : path_(path), data_(data), size_(size) {}
+    qint64 Size() const { return size_; }
+    const char* At(qint64 offset, qint64 length) const {
+        if (offset < 0 || length < 0 || offset > size_ || length > size_ - offset)
+            ThrowDamaged(path_, QStringLiteral("the header ends early"));
+        return data_ + offset;
+    }
+    std::uint8_t U8(qint64 offset) const { return static_cast<std::uint8_t>(*At(offset, 1)); }
+    std::uint16_t U16(qint64 offset) const { return Le16(At(offset, 2)); }
+    std::uint32_t U32(qint64 offset) const { return Le32(At(offset, 4)); }
+
+private:
+    const QString& path_;
+    const char* data_;
+    qint64 size_;
+};
+
+// Decodes single-byte text of one code page into a QString, reusing the
+// QString's buffer when nothing else shares it.
+class TextDecoder {
+public:
+    explicit TextDecoder(int codePage);
+    int CodePage() const { return codePage_; }
+    void Decode(QString& out, const char* bytes, qsizetype length) const {
+        out.resize(length);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+        for (qsizetype i = 0; i < length; ++i) dst[i] = table_[src[i]];
+    }
+    QString Decode(const char* bytes, qsizetype length) const {
+        QString s;
+        Decode(s, bytes, length);
+        return s;
+    }
+
+private:
+    int codePage_;
+    std::array<char16_t, 256> table_{};
+};
+
+// A memo or BLOB file opened on first need and read at offsets the table
+// gives; every read outside the file raises the damaged-file error.
+class SideFile {
+public:
+    explicit SideFile(QString path) : path_(std::move(path)) {}
+    const QString& Path() const { return path_; }
+    // Opens the file when it is not open yet; returns its size.
+    qint64 Open();
+    void ReadAt(qint64 offset, char* data, qint64 length, const QString& what);
+    [[noreturn]] void Damaged(const QString& what) const { ThrowDamaged(path_, what); }
+
+private:
+    QString path_;
+    QFile file_;
+    qint64 size_ = 0;
+};
+
+// Raises EDBEngineError when a record to write has the wrong number of values.
+void CheckRecordWidth(const QString& path, const Record& record, size_t fieldCount, qint64 number);
+
+// Encodes text for a field; false when a character is missing from the code
+// page (the caller names field and record in its error).
+bool EncodeText(const QString& text, int codePage, QByteArray& out);
+
+// The files a write produces, each in a temporary file beside its target,
+// renamed over the targets only by Commit, after all of them are written.
+// A set destroyed without Commit removes its temporary files.
+class FileSet {
+public:
+    // Opens a temporary file for target; raises EDBEngineError when the
+    // folder is not writable.
+    QSaveFile& Add(const QString& target);
+    // Flushes and renames every file; raises EDBEngineError on failure.
+    void Commit();
+
+private:
+    std::vector<std::unique_ptr<QSaveFile>> files_;
+};
+
+// Writes bytes to a file of a FileSet, raising EDBEngineError when the disk
+// refuses them.
+void WriteAll(QSaveFile& file, const char* data, qint64 size);
+inline void WriteAll(QSaveFile& file, const QByteArray& bytes) {
+    WriteAll(file, bytes.constData(), bytes.size());
+}
+
+// Reads the whole of a small file (a header, a schema); raises
+// EDBEngineError when it cannot be opened.
+QByteArray ReadFileBytes(const QString& path, qint64 maxBytes);
+
+// The existing file in dir whose name matches name regardless of case, or
+// the joined path when none does.
+QString FindFileNoCase(const QString& dir, const QString& name);
+
+}  // namespace tables

@@ -1,0 +1,76 @@
+// Chooses the reader or writer of a table file by its extension.
+#include "Table.h"
+
+#include <QFileInfo>
+
+#include "rtl/Exceptions.h"
+#include "tables/DbaseTable.h"
+#include "tables/ParadoxTable.h"
+#include "tables/TextTable.h"
+
+namespace tables {
+namespace {
+
+void RefuseSecondaryIndexes(const QString& path) {
+    const QStringList indexes = paradox::SecondaryIndexFiles(path);
+    if (!indexes.isEmpty())
+        throw EDBEngineError(
+            QStringLiteral("Table %1 has secondary indexes (%2) that cannot be kept up to date; "
+                           "the table was not changed.")
+                .arg(path, indexes.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+TableFormat FormatOfPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"db") return TableFormat::Paradox;
+    if (suffix == u"dbf") return TableFormat::DBase;
+    if (suffix == u"txt" || suffix == u"csv" || suffix == u"asc") return TableFormat::Text;
+    throw EDBEngineError(QStringLiteral("%1 is not a table file (.db, .dbf, .txt).").arg(path));
+}
+
+std::unique_ptr<TableReader> OpenTable(const QString& path) {
+    switch (FormatOfPath(path)) {
+        case TableFormat::Paradox:
+            return paradox::OpenReader(path);
+        case TableFormat::DBase:
+            return dbase::OpenReader(path);
+        case TableFormat::Text:
+            return text::OpenReader(path);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& info) {
+    switch (FormatOfPath(path)) {
+        case TableFormat::Paradox:
+            if (QFileInfo::exists(path)) RefuseSecondaryIndexes(path);
+            return paradox::OpenWriter(path, info);
+        case TableFormat::DBase:
+            if (QFileInfo::exists(path)) dbase::RefuseProductionIndex(path);
+            return dbase::OpenWriter(path, info);
+        case TableFormat::Text:
+            return text::OpenWriter(path, info);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TableWriter> RewriteTable(const QString& path) {
+    switch (FormatOfPath(path)) {
+        case TableFormat::Paradox: {
+            const paradox::Header header = paradox::ReadHeader(path);
+            RefuseSecondaryIndexes(path);
+            return paradox::OpenWriter(path, header.info);
+        }
+        case TableFormat::DBase: {
+            dbase::RefuseProductionIndex(path);
+            return dbase::OpenWriter(path, dbase::OpenReader(path)->Info());
+        }
+        case TableFormat::Text:
+            return text::OpenWriter(path, text::OpenReader(path)->Info());
+    }
+    return nullptr;
+}
+
+}  // namespace tables

@@ -1,0 +1,77 @@
+// The table-file interfaces: a reader streams the records of a table one by
+// one, a writer takes the records of a new or rewritten table and replaces
+// the files only when all of them are written. The format follows from the
+// file name's extension (.db Paradox, .dbf dBASE, .txt/.csv/.asc text with a
+// .sch schema).
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "tables/Value.h"
+
+namespace tables {
+
+enum class TableFormat { Paradox, DBase, Text };
+
+struct TableInfo {
+    TableFormat format = TableFormat::Paradox;
+    std::vector<FieldDef> fields;
+    // The code page of the table's text (1251, 866, ...).
+    int codePage = 1251;
+    // Paradox: the leading fields that make the primary key (0 = unkeyed).
+    int keyFieldCount = 0;
+    // Records as the header counts them (deleted dBASE records included).
+    qint64 recordCount = 0;
+    // The format's version: Paradox 30, 35, 40, 50, 70; dBASE the version
+    // byte (0x03, 0x83, 0x8B, 0x30, ...); 0 on a new table lets the writer
+    // choose.
+    int version = 0;
+    // Text tables: fixed width (true) or delimited.
+    bool fixedWidth = false;
+    QChar separator = u',';
+    QChar delimiter = u'"';
+};
+
+class TableReader {
+public:
+    virtual ~TableReader() = default;
+    const TableInfo& Info() const { return info_; }
+    const std::vector<FieldDef>& Fields() const { return info_.fields; }
+    int CodePage() const { return info_.codePage; }
+
+    // Fills record (resized to the field count) with the next live record;
+    // false at the end. Raises EDBEngineError on a damaged file.
+    virtual bool Next(Record& record) = 0;
+
+protected:
+    TableInfo info_;
+};
+
+class TableWriter {
+public:
+    virtual ~TableWriter() = default;
+    // Adds a record (one Value per field). A value that the field cannot
+    // hold raises EDBEngineError naming the field and the record (1-based).
+    virtual void Append(const Record& record) = 0;
+    // Writes the files and renames them over the old ones. Without Commit,
+    // the writer leaves the old files as they were.
+    virtual void Commit() = 0;
+};
+
+// Opens a table for reading.
+std::unique_ptr<TableReader> OpenTable(const QString& path);
+
+// Creates a new table (replacing one of the same name at Commit).
+std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& info);
+
+// Rewrites an existing table's records, keeping its structure. Refused with
+// EDBEngineError when the table has index files the writer cannot keep
+// right (Paradox secondary indexes, a dBASE production index).
+std::unique_ptr<TableWriter> RewriteTable(const QString& path);
+
+// The format a file name implies; raises EDBEngineError for others.
+TableFormat FormatOfPath(const QString& path);
+
+}  // namespace tables

@@ -1,0 +1,290 @@
+// dBASE tables written and read back, and files laid out by hand the way
+// other programs write them: language-driver code pages, deleted records,
+// the dBASE III memo with one terminator, the dBASE IV block memo, FoxPro
+// fields with .fpt memos, and the production-index refusal.
+#include "TableTestSupport.h"
+#include "tables/DbaseTable.h"
+#include "tables/FileSupport.h"
+
+using namespace tabletest;
+
+namespace {
+
+// A dBASE file from its field descriptors and records (without the deletion
+// flag, which each record string carries itself).
+struct HandField {
+    const char* name;
+    char type;
+    int length;
+    int decimals;
+    int flags = 0;
+};
+QByteArray HandTable(int version, int driver, const std::vector<HandField>& fields,
+                     const std::vector<QByteArray>& records, int mdx = 0) {
+    int recordLength = 1;
+    for (const HandField& f : fields) recordLength += f.length;
+    const int headerLength = 32 + 32 * int(fields.size()) + 1 + (version == 0x30 ? 263 : 0);
+    QByteArray h(32, '\0');
+    h[0] = char(version);
+    h[1] = 99;
+    h[2] = 1;
+    h[3] = 1;
+    tables::PutLe32(h.data() + 4, records.size());
+    tables::PutLe16(h.data() + 8, headerLength);
+    tables::PutLe16(h.data() + 10, recordLength);
+    h[28] = char(mdx);
+    h[29] = char(driver);
+    for (const HandField& f : fields) {
+        QByteArray d(32, '\0');
+        std::memcpy(d.data(), f.name, std::strlen(f.name));
+        d[11] = f.type;
+        d[16] = char(f.length);
+        d[17] = char(f.decimals);
+        d[18] = char(f.flags);
+        h += d;
+    }
+    h += '\x0D';
+    h.resize(headerLength, '\0');
+    for (const QByteArray& r : records) h += r;
+    h += '\x1A';
+    return h;
+}
+
+TEST(Dbase, DriverBytesGiveCodePages) {
+    const std::pair<int, int> cases[] = {{0x65, 866}, {0x26, 866},  {0xC9, 1251}, {0x01, 437},
+                                         {0x02, 850}, {0x03, 1252}, {0x57, 1252}, {0xC8, 1250},
+                                         {0x64, 852}, {0x4D, 0},    {0x00, 0}};
+    for (const auto& [driver, page] : cases)
+        EXPECT_EQ(tables::dbase::CodePageOfDriver(driver), page);
+    for (int page : {437, 850, 1252, 852, 866, 1250, 1251})
+        EXPECT_EQ(tables::dbase::CodePageOfDriver(tables::dbase::DriverOfCodePage(page)), page);
+}
+
+TEST(Dbase, HandMadeFileDecodesEveryBasicTypeAndSkipsDeleted) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("h.dbf");
+    const std::vector<HandField> fields = {
+        {"NAME", 'C', 6, 0}, {"S", 'N', 4, 0},  {"I", 'N', 9, 0},  {"BIG", 'N', 12, 0},
+        {"AMT", 'N', 8, 2},  {"F", 'F', 10, 3}, {"OK", 'L', 1, 0}, {"D", 'D', 8, 0}};
+    // "Щука" in 866, then a deleted record, then blanks everywhere.
+    const QByteArray live = QByteArray(" \x99\xE3\xAA\xA0  ") + "  -5" + "123456789" +
+                            "123456789012" + "  -12.50" + "     1.125" + "T" + "20240229";
+    const QByteArray gone = "*" + QByteArray(live).mid(1);
+    const QByteArray blank = " " + QByteArray(live.size() - 1, ' ');
+    PutFile(path, HandTable(0x03, 0x65, fields, {live, gone, blank}));
+    auto reader = tables::OpenTable(path);
+    EXPECT_EQ(reader->CodePage(), 866);
+    const std::vector<TFieldType> types = {ftString, ftSmallint, ftInteger, ftFloat,
+                                           ftFloat,  ftFloat,    ftBoolean, ftDate};
+    for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(reader->Fields()[i].type, types[i]) << i;
+    const auto rows = ReadAll(path);
+    ASSERT_EQ(rows.size(), 2u);
+    const Record expected = {Value::Text("Щука"),   Value::Int(-5),
+                             Value::Int(123456789), Value::Float(123456789012.0),
+                             Value::Float(-12.5),   Value::Float(1.125),
+                             Value::Bool(true),     Value::Date(EncodeDate(2024, 2, 29))};
+    EXPECT_EQ(rows[0], expected);
+    EXPECT_EQ(rows[1], Record(8));
+}
+
+TEST(Dbase, ZeroDriverByteUsesTheDefaultCodePage) {
+    QTemporaryDir dir;
+    PutFile(dir.filePath("z.dbf"), HandTable(0x03, 0, {{"N", 'C', 2, 0}}, {" \xD9\xF3"}));
+    EXPECT_EQ(ReadAll(dir.filePath("z.dbf"))[0][0], Value::Text("Щу"));
+}
+
+TEST(Dbase, DbaseThreeMemoEndsAtTheFirstTerminator) {
+    QTemporaryDir dir;
+    PutFile(dir.filePath("m.dbf"),
+            HandTable(0x83, 0xC9, {{"MEMO", 'M', 10, 0}},
+                      {" " + QByteArray("         1"), " " + QByteArray("         2"),
+                       " " + QByteArray(10, ' ')}));
+    QByteArray dbt(512, '\0');
+    tables::PutLe32(dbt.data(), 3);
+    dbt += QByteArray("first memo\x1A", 11).leftJustified(512, '\0');  // one terminator only
+    dbt += QByteArray(600, 'x') + "\x1A\x1A";                          // spans two blocks
+    PutFile(dir.filePath("M.DBT"), dbt);
+    const auto rows = ReadAll(dir.filePath("m.dbf"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], Value::Memo("first memo"));
+    EXPECT_EQ(rows[1][0], Value::Memo(QString(600, 'x')));
+    EXPECT_TRUE(rows[2][0].IsNull());
+}
+
+TEST(Dbase, FoxProFieldsAndFptMemos) {
+    QTemporaryDir dir;
+    QByteArray rec = " ";
+    char buf[8];
+    tables::PutLe32(buf, static_cast<std::uint32_t>(-42));
+    rec += QByteArray(buf, 4);
+    tables::PutLe64(buf, 123456789);  // 12345.6789
+    rec += QByteArray(buf, 8);
+    tables::PutLe32(buf, 2451545);  // 1 January 2000
+    tables::PutLe32(buf + 4, 3600000);
+    rec += QByteArray(buf, 8);
+    tables::PutLe64(buf, std::bit_cast<std::uint64_t>(2.5));
+    rec += QByteArray(buf, 8);
+    tables::PutLe32(buf, 1);
+    rec += QByteArray(buf, 4);
+    rec += '\0';  // null flags: nothing null
+    QByteArray nulls = rec;
+    nulls[nulls.size() - 1] = 0x01;  // the first nullable field is null
+    PutFile(dir.filePath("f.dbf"), HandTable(0x30, 0x03,
+                                             {{"I", 'I', 4, 0, 0x02},
+                                              {"Y", 'Y', 8, 0},
+                                              {"T", 'T', 8, 0},
+                                              {"B", 'B', 8, 0},
+                                              {"M", 'M', 4, 0},
+                                              {"_NullFlags", '0', 1, 0, 0x05}},
+                                             {rec, nulls}));
+    QByteArray fpt(64, '\0');
+    fpt[6] = 0;
+    fpt[7] = 64;  // block size 64, big-endian
+    QByteArray block(8, '\0');
+    tables::PutBe32(block.data(), 1);
+    tables::PutBe32(block.data() + 4, 4);
+    fpt += block + "fox!";
+    PutFile(dir.filePath("f.fpt"), fpt);
+    auto reader = tables::OpenTable(dir.filePath("f.dbf"));
+    ASSERT_EQ(reader->Fields().size(), 5u);
+    const std::vector<TFieldType> types = {ftInteger, ftCurrency, ftDateTime, ftFloat, ftMemo};
+    for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(reader->Fields()[i].type, types[i]) << i;
+    const auto rows = ReadAll(dir.filePath("f.dbf"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(
+        rows[0],
+        (Record{Value::Int(-42), Value::Currency(12345.6789),
+                Value::DateTime(CombineDateTime(EncodeDate(2000, 1, 1), EncodeTime(1, 0, 0, 0))),
+                Value::Float(2.5), Value::Memo("fox!")}));
+    EXPECT_TRUE(rows[1][0].IsNull());
+    EXPECT_EQ(rows[1][4], Value::Memo("fox!"));
+}
+
+TEST(Dbase, WrittenTablesRoundTripInBothLayouts) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* file;
+        std::vector<FieldDef> fields;
+        Record values;
+        int version;
+        // Integers wider than 9 digits come back as floats.
+        std::vector<std::pair<int, Value>> changed = {};
+    };
+    const std::vector<Case> cases = {
+        {"three.dbf",
+         {Field("NAME", ftString, 12), Field("QTY", ftInteger), Field("PRICE", ftFloat, 0, 2),
+          Field("OK", ftBoolean), Field("WHEN", ftDate), Field("NOTE", ftMemo)},
+         {Value::Text("Ёлка"), Value::Int(-123), Value::Float(99.95), Value::Bool(false),
+          Value::Date(EncodeDate(1901, 3, 4)), Value::Memo(QString(1500, u'ж'))},
+         0x83,
+         {{1, Value::Float(-123)}}},
+        {"four.dbf",
+         {Field("NAME", ftString, 5), Field("F", ftFloat, 20, 4, 'F'), Field("BIN", ftBlob),
+          Field("PIC", ftGraphic), Field("NOTE", ftMemo), Field("S", ftSmallint)},
+         {Value::Text("abc"), Value::Float(-0.5), Value::Blob(QByteArray("\x00\x1A\x1A\xFF", 4)),
+          Value::Graphic(QByteArray(700, 'p')),
+          Value::Memo("a\x1A"
+                      "b"),
+          Value::Int(32767)},
+         0x8B},
+        {"plain.dbf", {Field("N", ftInteger)}, {Value::Int(7)}, 0x03, {{0, Value::Float(7)}}},
+    };
+    for (int page : {866, 1251}) {
+        for (const Case& c : cases) {
+            TableInfo info;
+            info.format = tables::TableFormat::DBase;
+            info.codePage = page;
+            info.fields = c.fields;
+            const QString path = dir.filePath(c.file);
+            WriteTable(path, info, {c.values, Record(c.fields.size())});
+            auto reader = tables::OpenTable(path);
+            EXPECT_EQ(reader->Info().version, c.version) << c.file;
+            EXPECT_EQ(reader->CodePage(), page);
+            const auto rows = ReadAll(path);
+            ASSERT_EQ(rows.size(), 2u) << c.file;
+            Record expected = c.values;
+            for (const auto& [i, v] : c.changed) expected[i] = v;
+            EXPECT_EQ(rows[0], expected) << c.file;
+            EXPECT_EQ(rows[1], Record(c.fields.size())) << c.file;
+        }
+    }
+}
+
+TEST(Dbase, NumberWidthsChooseFieldTypes) {
+    QTemporaryDir dir;
+    PutFile(dir.filePath("w.dbf"), HandTable(0x03, 0x65,
+                                             {{"A", 'N', 4, 0},
+                                              {"B", 'N', 5, 0},
+                                              {"C", 'N', 9, 0},
+                                              {"D", 'N', 10, 0},
+                                              {"E", 'N', 3, 1}},
+                                             {}));
+    const auto fields = tables::OpenTable(dir.filePath("w.dbf"))->Fields();
+    const std::vector<TFieldType> types = {ftSmallint, ftInteger, ftInteger, ftFloat, ftFloat};
+    for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(fields[i].type, types[i]) << i;
+}
+
+TEST(Dbase, ProductionIndexFlagRefusesRewriteAndCreate) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.dbf");
+    PutFile(path, HandTable(0x03, 0x65, {{"A", 'C', 3, 0}}, {" abc"}, 1));
+    const QByteArray before = FileBytes(path);
+    EXPECT_TRUE(EngineError([&] { tables::RewriteTable(path); }).contains("production index"));
+    TableInfo info;
+    info.fields = {Field("A", ftString, 3)};
+    EXPECT_TRUE(EngineError([&] { tables::CreateTable(path, info); }).contains("production index"));
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(ReadAll(path).size(), 1u);
+}
+
+TEST(Dbase, ValuesThatDoNotFitFailNamingFieldAndRecord) {
+    QTemporaryDir dir;
+    const std::vector<std::tuple<FieldDef, Value, const char*>> cases = {
+        {Field("TXT", ftString, 2), Value::Text("abc"), "longer than 2"},
+        {Field("TXT", ftString, 9), Value::Text("中"), "code page"},
+        {Field("NUM", ftFloat, 0, 2), Value::Float(1.234), "digits after the point"},
+        {Field("NUM", ftInteger), Value::Float(1.5), "no fraction"},
+        {Field("NUM", ftSmallint), Value::Int(12345678), "does not fit"},
+        {Field("DAT", ftDate), Value::Int(3), "does not go"},
+    };
+    for (const auto& [field, value, expected] : cases) {
+        const QString path = dir.filePath("v.dbf");
+        TableInfo info;
+        info.codePage = 866;
+        info.fields = {field};
+        WriteTable(path, info, {Record(1)});
+        const QByteArray before = FileBytes(path);
+        const QString error = EngineError([&] {
+            auto w = tables::RewriteTable(path);
+            w->Append(Record(1));
+            w->Append({value});
+            w->Commit();
+        });
+        EXPECT_TRUE(error.contains(field.name) && error.contains("record 2") &&
+                    error.contains(expected))
+            << expected << ": " << error.toStdString();
+        EXPECT_EQ(FileBytes(path), before);
+    }
+    TableInfo info;
+    info.fields = {Field("WHEN", ftDateTime)};
+    EXPECT_TRUE(EngineError([&] {
+                    tables::CreateTable(dir.filePath("t.dbf"), info);
+                }).contains("no field for its type"));
+    info.fields = {Field("ELEVENCHARS", ftInteger)};
+    EXPECT_TRUE(EngineError([&] {
+                    tables::CreateTable(dir.filePath("t.dbf"), info);
+                }).contains("not allowed"));
+}
+
+TEST(Dbase, RecreatingWithoutMemosRemovesTheOldMemoFile) {
+    QTemporaryDir dir;
+    TableInfo info;
+    info.fields = {Field("M", ftMemo)};
+    WriteTable(dir.filePath("a.dbf"), info, {{Value::Memo("x")}});
+    EXPECT_TRUE(QFile::exists(dir.filePath("a.dbt")));
+    info.fields = {Field("N", ftInteger)};
+    WriteTable(dir.filePath("a.dbf"), info, {{Value::Int(1)}});
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{"a.dbf"});
+}
+
+}  // namespace
