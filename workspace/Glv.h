@@ -13,6 +13,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/Table.h"
+#include "db/controls/DBProgress.h"
 #include "pack/Placement.h"
 #include "pack/SpeedBar.h"
 #include "rtl/IniFile.h"
@@ -83,6 +84,7 @@ public:
     std::unique_ptr<TQuery> Query10;
     std::unique_ptr<TDataSource> DataSource1;
     std::unique_ptr<TSession> Session1;  // unused, as the window always had it
+    TDBProgress* DBProgress = nullptr;
     TFormPlacement* FormPlacement = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;

@@ -37,6 +37,8 @@ void TForm1::CreateDataComponents() {
     DataSource1->SetDataSet(Query1.get());
     Session1 = std::make_unique<TSession>(QStringLiteral("Session1"));
 
+    DBProgress = NewComponent<TDBProgress>(*this, this);
+    DBProgress->SetName(QStringLiteral("DBProgress"));
     FormPlacement = NewComponent<TFormPlacement>(*this, this);
     FormPlacement->SetName(QStringLiteral("FormPlacement"));
     FormPlacement->SetIniFileName(QStringLiteral("querygen.ini"));
@@ -60,8 +62,13 @@ void TForm1::ArrangeAreas() {
     PathLine->SetAlign(alClient);
     PathLine->SetBevelOuter(bvLowered);
     for (TLabel* label : {static_cast<TLabel*>(Label5), static_cast<TLabel*>(filind),
-                          static_cast<TLabel*>(RxLabel2)})
+                          static_cast<TLabel*>(RxLabel2), static_cast<TLabel*>(DBStatusLabel1),
+                          static_cast<TLabel*>(DBStatusLabel2)})
         label->SetAlign(alClient);
+    DBStatusLabel1->SetStyle(lsState);
+    DBStatusLabel2->SetStyle(lsRecordNo);
+    for (TDBStatusLabel* label : {DBStatusLabel1, DBStatusLabel2})
+        label->SetDataSource(DataSource1.get());
     filind->SetVisible(false);
 
     Panel5->SetAlign(alBottom);
@@ -73,6 +80,9 @@ void TForm1::ArrangeAreas() {
     Memo1->SetAlign(alClient);
     Memo1->SetWordWrap(false);
     Memo1->SetVisible(false);
+    DBMemo1->SetAlign(alClient);
+    DBMemo1->SetVisible(false);
+    DBMemo1->SetDataSource(DataSource1.get());
     Edit1->SetStyle(csDropDown);
     Label9->SetFocusControl(ComboBox1);
     Label6->SetFocusControl(ComboBox2);
@@ -86,5 +96,10 @@ void TForm1::ArrangeAreas() {
     for (const char* line : kPanelText) SecretPanel1->Lines().Add(QString::fromUtf8(line));
 
     Panel2->SetAlign(alClient);
+    DBNavigator1->SetAlign(alBottom);
+    DBNavigator1->SetDataSource(DataSource1.get());
+    DBGrid1->SetAlign(alClient);
+    DBGrid1->SetDataSource(DataSource1.get());
+    DBGrid1->SetTitleButtons(true);
     GaugePanel->SetVisible(false);
 }

@@ -214,6 +214,7 @@ void TForm1::CreateCommands() {
 
     QueryAnimation->SetPopupMenu(AbortQueryMenu);
     Memo1->SetPopupMenu(PopupSQLMenu);
+    DBGrid1->SetPopupMenu(PopupMenu1);
     SetMenu(MainMenu1);
 
     const TNotifyEvent exit = [this](TComponent* sender) { N35ExitClick(sender); };

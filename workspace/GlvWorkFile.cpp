@@ -38,6 +38,9 @@ void TForm1::LastBtnClick(TComponent*) {
                            "ещё впереди !"));
         return;
     }
+    // Closing the window released the object; a reload after it must not
+    // find it gone.
+    if (!WorkFile) WorkFile = workspace::OpenWorkFileObject();
     try {
         ColorField.clear();
         Memo1->Clear();

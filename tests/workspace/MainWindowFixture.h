@@ -7,11 +7,17 @@
 
 #include <QByteArray>
 #include <memory>
+#include <ostream>
 
 #include "db/MemoryAliases.h"
 #include "platform/rtl/TestFiles.h"
 #include "vcl/testing/TestScript.h"
 #include "workspace/Glv.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace mainwin {
 

@@ -251,6 +251,9 @@ TEST_F(MainWindowTest, OpenWorkFileOfAMissingFileLeavesTheWorkingFileAndReleases
     EXPECT_EQ(f.WorkFile, nullptr);
     EXPECT_EQ(WorkFileBytes(), before);
     EXPECT_TRUE(f.QueryFileName.isEmpty());
+    // The load dialog's full load after a failed copy still finds the file.
+    f.LastBtnClick(nullptr);
+    ExpectFullLoad(f, QStringLiteral("DEMO"));
 }
 
 TEST_F(MainWindowTest, StartWithoutArgumentsOpensTheWorkingFileAndLoadsNothing) {

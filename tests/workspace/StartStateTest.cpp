@@ -212,6 +212,14 @@ TEST_F(MainWindowTest, WindowStartsWithItsCaptionAreasAndDataComponents) {
     EXPECT_EQ(f.cbUseFilter->Caption(), QStringLiteral("&Фильтр"));
     EXPECT_FALSE(f.Memo1->Visible());
     EXPECT_FALSE(f.Memo1->WordWrap());
+    EXPECT_FALSE(f.DBMemo1->Visible());
+    for (const QWidget* inPanel :
+         {static_cast<QWidget*>(f.Memo1), static_cast<QWidget*>(f.DBMemo1)})
+        EXPECT_TRUE(f.SecretPanel1->isAncestorOf(inPanel));
+    EXPECT_EQ(f.DBGrid1->DataSource(), f.DataSource1.get());
+    EXPECT_EQ(f.DBNavigator1->DataSource(), f.DataSource1.get());
+    EXPECT_EQ(f.DBStatusLabel1->Style(), lsState);
+    EXPECT_EQ(f.DBStatusLabel2->Style(), lsRecordNo);
     EXPECT_EQ(vcl::LongHint(f.Memo2->Hint()),
               QStringLiteral("Внесите сюда описание вашего запроса перед сохранением."));
     EXPECT_TRUE(f.SecretPanel1->Active());
@@ -227,11 +235,11 @@ TEST_F(MainWindowTest, WindowStartsWithItsCaptionAreasAndDataComponents) {
     }
     EXPECT_EQ(f.FindTable(QStringLiteral("Table6")), nullptr);
     for (const char* name :
-         {"FormPlacement", "OpenDialog1",    "SaveDialog1",   "FontDialog1",   "PopupMenu1",
-          "PopupMenu2",    "AbortQueryMenu", "PopupSQLMenu",  "MainMenu1",     "GaugePanel",
-          "DBGauge",       "BoxNam",         "RxLabel3",      "Panel4",        "ComboBox1",
-          "ComboBox2",     "Edit1",          "SpeedButton32", "SpeedButton35", "SpeedButton36",
-          "Label9",        "Label6",         "Label10"})
+         {"FormPlacement", "DBProgress", "OpenDialog1",    "SaveDialog1",   "FontDialog1",
+          "PopupMenu1",    "PopupMenu2", "AbortQueryMenu", "PopupSQLMenu",  "MainMenu1",
+          "GaugePanel",    "DBGauge",    "BoxNam",         "RxLabel3",      "Panel4",
+          "ComboBox1",     "ComboBox2",  "Edit1",          "SpeedButton32", "SpeedButton35",
+          "SpeedButton36", "Label9",     "Label6",         "Label10"})
         EXPECT_NE(f.FindComponent(QString::fromLatin1(name)), nullptr) << name;
 }
 
