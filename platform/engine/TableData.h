@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,11 +81,14 @@ private:
     class Arena {
     public:
         const char* add(const char* data, size_t length);
+        // Text as UTF-8.
+        const char* addText(const QString& text, std::uint32_t& length);
 
     private:
         static constexpr size_t kBlock = 1 << 20;
         std::vector<std::unique_ptr<char[]>> blocks_;
         size_t used_ = kBlock;  // of the last block
+        std::string scratch_;   // a text being encoded
     };
     struct Column {
         StorageClass storage = StorageClass::Blob;
@@ -96,7 +100,12 @@ private:
         std::vector<std::uint8_t> nulls;
     };
 
+    size_t appendBlank();  // a record of nulls; answers its slot
     void append(const Record& record);
+    // The same for a record of a table file, its texts encoded straight
+    // into the arena.
+    void appendFile(const tables::Record& record);
+    bool setFileCell(size_t row, size_t column, const tables::Value& value);
     void setCell(size_t row, size_t column, const Value& value);
     Value cell(size_t row, size_t column) const;
     void changed();
@@ -118,6 +127,12 @@ private:
     bool logging_ = false;
     bool modifiedBefore_ = false;
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
+    struct DayText {
+        qint64 day = 0;
+        bool valid = false;
+        char text[10] = {};
+    };
+    std::array<DayText, 1024> dayTexts_{};
 };
 
 }  // namespace engine

@@ -36,15 +36,12 @@ MainWindowTest::MainWindowTest() {
                     {{I(100), I(1), I(1), I(10)}, {I(101), I(1), I(2), I(1)}});
     };
     addTables(*demo, QString());
-    aliases->setTableNames(QStringLiteral("DEMO"),
-                           {QStringLiteral("orders.db"), QStringLiteral("items.db")});
     // A folder of tables stands in as an alias of its path, its tables
     // named by full paths as folder mode names them.
     const QString folder = TableFolder();
     addTables(*aliases->add(folder), folder + u'/');
     auto server = aliases->add(QStringLiteral("SRV"), true);
     server->add(QStringLiteral("CUST"), {{QStringLiteral("Id"), ftInteger, 0}}, {{I(1)}});
-    aliases->setTableNames(QStringLiteral("SRV"), {QStringLiteral("CUST")});
     aliases->setLogin(QStringLiteral("SRV"), QStringLiteral("anna"), QStringLiteral("secret"));
     Session().SetAliasProvider(aliases);
 }
