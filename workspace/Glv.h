@@ -10,6 +10,7 @@
 
 #include "db/DataSource.h"
 #include "db/Database.h"
+#include "db/QBEQuery.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/Table.h"
@@ -81,6 +82,7 @@ public:
     std::unique_ptr<TDatabase> Database1;
     std::unique_ptr<TTable> Table1, Table2, Table3, Table4, Table5;
     std::unique_ptr<TQuery> Query1;
+    std::unique_ptr<TQBEQuery> QBEQuery1;
     std::unique_ptr<TQuery> Query10;
     std::unique_ptr<TDataSource> DataSource1;
     std::unique_ptr<TSession> Session1;  // unused, as the window always had it

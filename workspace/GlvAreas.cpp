@@ -32,6 +32,9 @@ void TForm1::CreateDataComponents() {
     Table4 = std::make_unique<TTable>();
     Table5 = std::make_unique<TTable>();
     Query1 = std::make_unique<TQuery>();
+    QBEQuery1 = std::make_unique<TQBEQuery>();
+    QBEQuery1->SetBlankAsZero(true);
+    QBEQuery1->SetRequestLive(true);
     Query10 = std::make_unique<TQuery>();
     DataSource1 = std::make_unique<TDataSource>();
     DataSource1->SetDataSet(Query1.get());

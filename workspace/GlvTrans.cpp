@@ -16,6 +16,7 @@ struct MenuRefresh {
 }  // namespace
 
 TDatabase* TForm1::DatabaseOf() const {
+    if (QBEQuery1->Active()) return QBEQuery1->Database();
     return Query1->Active() ? Query1->Database() : nullptr;
 }
 

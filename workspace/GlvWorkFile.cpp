@@ -45,6 +45,7 @@ void TForm1::LastBtnClick(TComponent*) {
         ColorField.clear();
         Memo1->Clear();
         Query1->Close();
+        QBEQuery1->Close();
         Query1->SetRequestLive(LiveQueries);
 
         AliasName = WorkFile

@@ -229,6 +229,8 @@ TEST_F(MainWindowTest, WindowStartsWithItsCaptionAreasAndDataComponents) {
     EXPECT_EQ(f.DataSource1->DataSet(), f.Query1.get());
     EXPECT_EQ(f.Database1->TransIsolation(), tiDirtyRead);
     EXPECT_FALSE(f.Database1->KeepConnection());
+    EXPECT_TRUE(f.QBEQuery1->BlankAsZero());
+    EXPECT_TRUE(f.QBEQuery1->RequestLive());
     for (int i = 1; i <= 5; ++i) {
         EXPECT_NE(f.TableSlot(i), nullptr);
         EXPECT_EQ(f.FindTable(QStringLiteral("table%1").arg(i)), f.TableSlot(i));
