@@ -1,6 +1,8 @@
 // Aliases over memory tables.
 #include "db/MemoryAliases.h"
 
+#include <optional>
+
 #include "db/DbErrors.h"
 #include "engine/Connection.h"
 #include "rtl/StringList.h"
@@ -9,10 +11,21 @@ namespace db {
 
 namespace {
 
-// Memory tables that the engine takes for a server's.
-class ServerCatalog : public engine::MemoryCatalog {
+// Memory tables listed as told, and taken for a server's when asked.
+class ListedCatalog : public engine::MemoryCatalog {
 public:
-    QString driverName() const override { return QStringLiteral("POSTGRESQL"); }
+    explicit ListedCatalog(bool sqlBased) : sqlBased_(sqlBased) {}
+    QString driverName() const override {
+        return sqlBased_ ? QStringLiteral("POSTGRESQL") : QStringLiteral("STANDARD");
+    }
+    QStringList tableNames(bool systemTables) const override {
+        return listed_ ? *listed_ : MemoryCatalog::tableNames(systemTables);
+    }
+    void setListed(QStringList names) { listed_ = std::move(names); }
+
+private:
+    bool sqlBased_;
+    std::optional<QStringList> listed_;
 };
 
 }  // namespace
@@ -20,11 +33,14 @@ public:
 std::shared_ptr<engine::MemoryCatalog> MemoryAliases::add(const QString& alias, bool sqlBased) {
     Entry e;
     e.name = alias;
-    e.catalog =
-        sqlBased ? std::make_shared<ServerCatalog>() : std::make_shared<engine::MemoryCatalog>();
+    e.catalog = std::make_shared<ListedCatalog>(sqlBased);
     e.sqlBased = sqlBased;
     entries_.insert(alias.toUpper(), e);
     return e.catalog;
+}
+
+void MemoryAliases::setTableNames(const QString& alias, const QStringList& names) {
+    if (Entry* e = find(alias)) static_cast<ListedCatalog&>(*e->catalog).setListed(names);
 }
 
 void MemoryAliases::setLogin(const QString& alias, const QString& user, const QString& password) {

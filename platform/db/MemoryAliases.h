@@ -14,6 +14,9 @@ class MemoryAliases : public AliasProvider {
 public:
     // Adds (or replaces) an alias; the returned catalogue takes its tables.
     std::shared_ptr<engine::MemoryCatalog> add(const QString& alias, bool sqlBased = false);
+    // The table names the alias lists, in the order given (by default the
+    // names of its tables, sorted).
+    void setTableNames(const QString& alias, const QStringList& names);
     // A server alias accepts only this user and password.
     void setLogin(const QString& alias, const QString& user, const QString& password);
     // How many connections were made to the alias.

@@ -35,8 +35,10 @@ bool IsCompanion(const QString& tableExt, const QString& ext) {
 qint64 FileStamp(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    const auto ns = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    return ns * 31 + static_cast<qint64>(st.st_size);
+    // Unsigned: the mix may wrap around.
+    const auto ns = static_cast<quint64>(st.st_mtim.tv_sec) * 1000000000ULL +
+                    static_cast<quint64>(st.st_mtim.tv_nsec);
+    return static_cast<qint64>(ns * 31 + static_cast<quint64>(st.st_size));
 }
 
 }  // namespace
@@ -78,6 +80,12 @@ void DeleteTableFiles(const QString& path) {
 }
 
 FileTable::FileTable(QString path) : path_(std::move(path)) {
+    for (const QString& f : TableFiles(path_)) {
+        const QString ext = QFileInfo(f).suffix().toLower();
+        if (ext == QLatin1String("mb") || ext == QLatin1String("dbt") ||
+            ext == QLatin1String("fpt"))
+            memoFiles_ << f;
+    }
     readHeader();
 }
 
@@ -131,13 +139,10 @@ Record FileTable::record(qint64 index) const {
 }
 
 qint64 FileTable::version() const {
-    qint64 v = FileStamp(path_);
-    for (const char* memo : {".mb", ".dbt", ".fpt"}) {
-        const QString side = rtl::FindFileNoCase(
-            QFileInfo(path_).path(), QFileInfo(path_).completeBaseName() + QLatin1String(memo));
-        if (!side.isEmpty()) v = v * 1000003 + FileStamp(side);
-    }
-    return v;
+    // Unsigned: the mix may wrap around.
+    auto v = static_cast<quint64>(FileStamp(path_));
+    for (const QString& side : memoFiles_) v = v * 1000003 + static_cast<quint64>(FileStamp(side));
+    return static_cast<qint64>(v);
 }
 
 void FileTable::writeRecords(const std::vector<Record>& records) {

@@ -36,6 +36,7 @@ private:
     void readHeader();
 
     QString path_;
+    QStringList memoFiles_;  // found when the table is opened
     tables::TableInfo info_;
     qint64 headerVersion_ = -1;
 };

@@ -17,7 +17,11 @@ public:
         : impl_(impl),
           source_(std::move(source)),
           defs_(source_->columns()),
-          columns_(std::move(columns)) {}
+          columns_(std::move(columns)) {
+        const auto it = impl->tables.find(source_.get());
+        if (it != impl->tables.end() && it->second.data)
+            generation_ = it->second.data->generation();
+    }
 
     bool canModify(int field) const override {
         if (field < 0 || field >= static_cast<int>(columns_.size())) return false;
@@ -80,8 +84,11 @@ private:
         if (it == impl->tables.end())
             throw EDBEngineError(QStringLiteral("The table of this result is no longer open"));
         const auto& data = it->second.data;
-        // Record numbers hold only while the table is as it was read.
-        if (data && !data->modified() && data->loadedVersion() != source_->version())
+        // Record numbers hold only while the table is as it was read: not
+        // read again since (after a rollback, a failed write), and not
+        // changed on disk meanwhile.
+        if (data && (data->generation() != generation_ ||
+                     (!data->modified() && data->loadedVersion() != source_->version())))
             throw EDBEngineError(
                 QStringLiteral("The table %1 has changed since the result was read; open it "
                                "again")
@@ -154,6 +161,7 @@ private:
     std::shared_ptr<TableSource> source_;
     std::vector<ColumnDef> defs_;
     std::vector<int> columns_;
+    int generation_ = 0;
 };
 
 }  // namespace

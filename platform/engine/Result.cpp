@@ -187,14 +187,14 @@ void RecordStore::finish() {
     if (length > kBlock / 4) {
         // A long record gets a block of its own; the current block goes on
         // filling.
-        auto block = std::make_unique<char[]>(length);
+        auto block = std::make_unique_for_overwrite<char[]>(length);
         std::memcpy(block.get(), pending_.data(), length);
         blocks_.push_back(std::move(block));
         blockSizes_.push_back(length);
         place = {static_cast<std::uint32_t>(blocks_.size() - 1), 0};
     } else {
         if (!haveCurrent_ || used_ + length > kBlock) {
-            blocks_.push_back(std::make_unique<char[]>(kBlock));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
             blockSizes_.push_back(kBlock);
             current_ = blocks_.size() - 1;
             haveCurrent_ = true;

@@ -102,6 +102,7 @@ TableData::TableData(std::shared_ptr<TableSource> source) : source_(std::move(so
 }
 
 void TableData::load() {
+    ++generation_;
     version_ = source_->version();
     defs_ = source_->columns();
     columns_.clear();
@@ -123,10 +124,14 @@ void TableData::load() {
     }
     live_.reserve(static_cast<size_t>(count));
     try {
-        if (!source_->readFileRecords([this](const tables::Record& r) { appendFile(r); }))
-            source_->readRecords([this](const Record& r) { append(r); });
+        dayTexts_.assign(4096, DayText{});
+        const bool file =
+            source_->readFileRecords([this](const tables::Record& r) { appendFile(r); });
+        dayTexts_ = {};
+        if (!file) source_->readRecords([this](const Record& r) { append(r); });
     } catch (...) {
         // No half-read table: empty, and read again at the next use.
+        dayTexts_ = {};
         for (auto& col : columns_) col = Column{col.storage, col.real, {}, {}, {}, {}, {}};
         live_.clear();
         version_ = -1;
@@ -143,14 +148,14 @@ const char* TableData::Arena::add(const char* data, size_t length) {
     if (length == 0) return &kEmpty;
     if (length > kBlock / 4) {
         // A long value gets a block of its own, kept before the current one.
-        auto block = std::make_unique<char[]>(length);
+        auto block = std::make_unique_for_overwrite<char[]>(length);
         std::memcpy(block.get(), data, length);
         const char* at = block.get();
         blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
         return at;
     }
     if (used_ + length > kBlock) {
-        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
@@ -212,9 +217,22 @@ const char* TableData::Arena::addText(const QString& text, std::uint32_t& length
 }
 
 void TableData::appendFile(const tables::Record& record) {
-    const size_t row = appendBlank();
-    for (size_t c = 0; c < columns_.size() && c < record.size(); ++c)
-        if (!setFileCell(row, c, record[c])) setCell(row, c, FromTableValue(record[c]));
+    const size_t row = live_.size();
+    live_.push_back(1);
+    const size_t n = columns_.size();
+    for (size_t c = 0; c < n; ++c) {
+        Column& col = columns_[c];
+        // Each column gets its slot here, filled at once where the value
+        // takes the fast way.
+        if (col.storage == StorageClass::Number) {
+            (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
+        } else {
+            col.spans.push_back({nullptr, 0});
+        }
+        col.nulls.push_back(1);
+        if (c < record.size() && !setFileCell(row, c, record[c]))
+            setCell(row, c, FromTableValue(record[c]));
+    }
 }
 
 // False when the value is of a kind the fast way does not take; the caller

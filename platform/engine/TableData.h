@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +42,8 @@ public:
     const std::shared_ptr<TableSource>& source() const { return source_; }
     const std::vector<ColumnDef>& columns() const { return defs_; }
     qint64 loadedVersion() const { return version_; }
+    // Counts the loads: record numbers hold only within one.
+    int generation() const { return generation_; }
 
     // Slots in record order; deleted records keep their slot so that row
     // ids stay put while a statement runs.
@@ -115,6 +116,7 @@ private:
     std::vector<Column> columns_;
     std::vector<char> live_;
     qint64 version_ = 0;
+    int generation_ = 0;
     bool modified_ = false;
 
     struct Undo {
@@ -132,7 +134,7 @@ private:
         bool valid = false;
         char text[10] = {};
     };
-    std::array<DayText, 1024> dayTexts_{};
+    std::vector<DayText> dayTexts_;  // while a file is read
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ TEST_F(DatabaseTest, AliasAndTableNames) {
     EXPECT_EQ(list.ToStringList(), QStringList({"DEMO", "SRV"}));
     Session().GetTableNames(QStringLiteral("DEMO"), QString(), true, true, list);
     EXPECT_EQ(list.ToStringList(), QStringList({"items.db", "orders.db"}));
+    aliases->setTableNames(
+        QStringLiteral("DEMO"),
+        {QStringLiteral("orders.db"), QStringLiteral("items.db"), QStringLiteral("sys.db")});
+    Session().GetTableNames(QStringLiteral("DEMO"), QString(), true, true, list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"orders.db", "items.db", "sys.db"}));
     Session().GetTableNames(QStringLiteral("demo"), QStringLiteral("o*"), false, true, list);
     EXPECT_EQ(list.ToStringList(), QStringList({"orders"}));
     EXPECT_THROW(Session().GetTableNames(QStringLiteral("NOPE"), QString(), true, true, list),

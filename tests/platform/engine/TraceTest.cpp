@@ -16,6 +16,8 @@ struct Message {
 
 class EngineTrace : public EngineTest {
 protected:
+    // The connection reports its end into the log, so it goes first.
+    ~EngineTrace() override { db.reset(); }
     void listen(unsigned flags) {
         db->setTrace({[this](engine::TraceCategory c, const QString& t) {
                           log.push_back({c, t});

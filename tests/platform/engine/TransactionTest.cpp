@@ -41,6 +41,18 @@ TEST_F(EngineTest, RollbackLeavesTheTablesUntouched) {
               QStringList({"15"}));
 }
 
+TEST_F(EngineTest, LiveResultReadBeforeARollbackRefusesChanges) {
+    db->startTransaction(tiDirtyRead);
+    run(QStringLiteral(R"~(DELETE FROM "items.db" i WHERE i.OrderNo = 150)~"));
+    auto live = db->prepare(QStringLiteral(R"~(SELECT i.Qty FROM "items.db" i)~"), true)->open();
+    db->rollback();
+    // Its record numbers point into the records the rollback dropped.
+    const QStringList before = tableRows(kItems);
+    EXPECT_THROW(live.edit(0, {I(77)}), EDBEngineError);
+    EXPECT_THROW(live.remove(0), EDBEngineError);
+    EXPECT_EQ(tableRows(kItems), before);
+}
+
 TEST_F(EngineTest, TransactionCallsOutOfOrderAndOtherLevelsFail) {
     EXPECT_THROW(db->commit(), EDBEngineError);
     EXPECT_THROW(db->rollback(), EDBEngineError);
