@@ -503,6 +503,17 @@ void TableData::changed() {
     indexes_.assign(defs_.size(), nullptr);
 }
 
+std::pair<size_t, size_t> HashIndex::find(std::uint64_t hash) const {
+    const size_t b = static_cast<size_t>(hash >> shift);
+    const auto first = entries.begin() + starts[b];
+    const auto last = entries.begin() + starts[b + 1];
+    const auto range =
+        std::equal_range(first, last, std::pair<std::uint64_t, std::uint32_t>(hash, 0),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+    return {static_cast<size_t>(range.first - entries.begin()),
+            static_cast<size_t>(range.second - entries.begin())};
+}
+
 std::shared_ptr<const HashIndex> TableData::index(int column) const {
     auto& slot = indexes_[static_cast<size_t>(column)];
     if (!slot) {
@@ -520,6 +531,17 @@ std::shared_ptr<const HashIndex> TableData::index(int column) const {
             index->entries.emplace_back(hash, static_cast<std::uint32_t>(i));
         }
         std::sort(index->entries.begin(), index->entries.end());
+        int bits = 1;
+        while (bits < 30 && (size_t{1} << bits) < index->entries.size() / 2) ++bits;
+        index->shift = 64 - bits;
+        index->starts.assign((size_t{1} << bits) + 1, 0);
+        size_t at = 0;
+        for (size_t b = 0; b < (size_t{1} << bits); ++b) {
+            index->starts[b] = static_cast<std::uint32_t>(at);
+            while (at < index->entries.size() && (index->entries[at].first >> index->shift) == b)
+                ++at;
+        }
+        index->starts.back() = static_cast<std::uint32_t>(index->entries.size());
         slot = std::move(index);
     }
     return slot;

@@ -22,6 +22,13 @@ namespace engine {
 // costs a comparison.
 struct HashIndex {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+    // Where the entries of each run of leading hash bits start, so that a
+    // lookup reads a few neighbouring entries instead of searching them all.
+    std::vector<std::uint32_t> starts;  // one more than the runs
+    int shift = 64;
+
+    // The entries [first, last) that have the hash.
+    std::pair<size_t, size_t> find(std::uint64_t hash) const;
 };
 
 // Which storage class a field type takes in SQLite; a lookup falls back to

@@ -4,6 +4,7 @@
 #include "engine/VirtualTable.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/SqlValue.h"
 
@@ -174,12 +175,7 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlit
         if (wanted == given) {
             c->index = c->data->index(column);
             const std::uint64_t hash = HashSqliteValue(argv[0]);
-            const auto& entries = c->index->entries;
-            const auto range = std::equal_range(
-                entries.begin(), entries.end(), std::pair<std::uint64_t, std::uint32_t>(hash, 0),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-            c->at = static_cast<size_t>(range.first - entries.begin());
-            c->end = static_cast<size_t>(range.second - entries.begin());
+            std::tie(c->at, c->end) = c->index->find(hash);
         }
     }
     Settle(c);
