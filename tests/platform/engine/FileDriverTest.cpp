@@ -189,6 +189,22 @@ TEST_F(EngineFiles, FieldsAreDecodedAsStatementsNeedThemAndChangesKeepTheRest) {
     EXPECT_EQ(after, before);
 }
 
+TEST_F(EngineFiles, CreateTableMakesNewFilesAndKeepsExistingTables) {
+    const QByteArray before = folder.ReadBytes(QStringLiteral("items.db"));
+    EXPECT_THROW(run(QStringLiteral(R"~(CREATE TABLE "ITEMS.DB" (A INTEGER))~")), EDBEngineError);
+    EXPECT_EQ(folder.ReadBytes(QStringLiteral("items.db")), before);
+    for (const char* name : {"new.db", "new.dbf"}) {
+        run(QStringLiteral(R"~(CREATE TABLE "%1" (Id INTEGER, Name CHAR(12), PRIMARY KEY (Id)))~")
+                .arg(QLatin1String(name)));
+        run(QStringLiteral(R"~(INSERT INTO "%1" VALUES (1, "Ёж"))~").arg(QLatin1String(name)));
+        EXPECT_EQ(rows(*open(), QStringLiteral(R"~(SELECT * FROM "%1")~").arg(QLatin1String(name))),
+                  QStringList({"1|Ёж"}))
+            << name;
+        run(QStringLiteral(R"~(DROP TABLE "%1")~").arg(QLatin1String(name)));
+        EXPECT_FALSE(QFile::exists(folder.PathOf(QString::fromUtf8(name))));
+    }
+}
+
 TEST_F(EngineFiles, LiveEditsReachTheFile) {
     auto r = db->prepare(
                    QStringLiteral(R"~(SELECT c.City FROM "customer.dbf" c WHERE c.CustNo = 1004)~"),
