@@ -503,6 +503,14 @@ void TableData::changed() {
     indexes_.assign(defs_.size(), nullptr);
 }
 
+bool TableData::noteValueFilter(int column) const {
+    if (valueFiltered_.size() != defs_.size()) valueFiltered_.assign(defs_.size(), 0);
+    char& seen = valueFiltered_[static_cast<size_t>(column)];
+    const bool first = seen == 0;
+    seen = 1;
+    return first;
+}
+
 std::pair<size_t, size_t> HashIndex::find(std::uint64_t hash) const {
     const size_t b = static_cast<size_t>(hash >> shift);
     const auto first = entries.begin() + starts[b];

@@ -90,6 +90,9 @@ public:
 
     std::shared_ptr<const HashIndex> index(int column) const;
     bool hasIndex(int column) const { return indexes_[static_cast<size_t>(column)] != nullptr; }
+    // Counts a statement that filters the column by a known value; true the
+    // first time (scan), false later (build the index).
+    bool noteValueFilter(int column) const;
 
 private:
     struct Span {
@@ -154,6 +157,7 @@ private:
     bool logging_ = false;
     bool modifiedBefore_ = false;
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
+    mutable std::vector<char> valueFiltered_;  // per column: filtered by a known value before
     struct DayText {
         qint64 day = 0;
         bool valid = false;

@@ -98,8 +98,11 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
         if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0) continue;
         // Against one known value a scan is cheaper than building the index
         // first; the index pays where a join looks up value after value.
+        // A column filtered by known values again and again earns its index
+        // at the second statement.
         sqlite3_value* rhs = nullptr;
-        if (!data->hasIndex(c.iColumn) && sqlite3_vtab_rhs_value(info, i, &rhs) == SQLITE_OK)
+        if (!data->hasIndex(c.iColumn) && sqlite3_vtab_rhs_value(info, i, &rhs) == SQLITE_OK &&
+            data->noteValueFilter(c.iColumn))
             continue;
         info->aConstraintUsage[i].argvIndex = 1;
         info->aConstraintUsage[i].omit = 0;
