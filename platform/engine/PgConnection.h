@@ -9,11 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DriverConnection.h"
 #include "engine/PgError.h"
 #include "engine/PgParams.h"
 #include "engine/PgResult.h"
-#include "engine/DriverConnection.h"
-#include "engine/Trace.h"
 #include "engine/TableSource.h"
 #include "engine/Value.h"
 
