@@ -1,55 +1,62 @@
-// Where databases come from: the alias catalogue and the drivers behind
-// it, as the session sees them. The engine's catalogue and drivers plug in
-// here; until they exist the session has none and says so (NoAliases), and
-// MemoryAliases (MemoryAliases.h) serves tables held in memory.
+// Where databases come from, as the session sees them: alias names, and a
+// connection for a database name (an alias, or a folder of table files).
+// EngineAliases is the engine's alias catalogue; MemoryAliases
+// (MemoryAliases.h) serves tables held in memory.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-#include "engine/TableSource.h"
+#include "engine/DriverConnection.h"
 
 class TStrings;
 
-namespace db {
+namespace engine {
+class AliasCatalog;
+}
 
-// One connected database: its tables and what kind of place it is.
-class Driver {
-public:
-    virtual ~Driver() = default;
-    virtual std::shared_ptr<engine::TableCatalog> catalog() = 0;
-    // Table names as statements give them (file tables with extensions),
-    // system tables included.
-    virtual QStringList tableNames() const = 0;
-    // A server (not a folder of Paradox and dBASE tables).
-    virtual bool isSQLBased() const = 0;
-};
+namespace db {
 
 class AliasProvider {
 public:
     virtual ~AliasProvider() = default;
+    // When the session opens: the place for aliases is made ready.
+    virtual void start() {}
     virtual QStringList aliasNames() const = 0;
     virtual bool isAlias(const QString& name) const = 0;
     // A server alias asks for a user name and password when it connects.
     virtual bool needsLogin(const QString& alias) const = 0;
-    // Params hold "USER NAME" and "PASSWORD" when the alias needs them.
-    // Both raise EDBEngineError when the place cannot be reached.
-    virtual std::unique_ptr<Driver> connectAlias(const QString& alias, const TStrings& params) = 0;
-    // A folder of table files given as the database name ("" for tables
-    // named by full paths).
-    virtual std::unique_ptr<Driver> connectFolder(const QString& folder) = 0;
+    // An alias, or else a folder of table files ("" for tables named by
+    // full paths). login holds "USER NAME" and "PASSWORD" for the aliases
+    // that need them. Raises EDBEngineError when the place cannot be
+    // reached.
+    virtual std::unique_ptr<engine::DriverConnection> connect(const QString& name,
+                                                              const TStrings& login) = 0;
+    // The folder a database's table files are in; empty when it has none.
+    virtual QString folderOf(const QString& name) const = 0;
 };
 
-// No aliases at all, and no folders: every connection fails, naming what
-// the engine does not offer yet.
-class NoAliases : public AliasProvider {
+// The aliases of aliases.ini in the Windows directory (or the catalogue
+// given), and folders given directly.
+class EngineAliases : public AliasProvider {
 public:
-    QStringList aliasNames() const override { return {}; }
-    bool isAlias(const QString&) const override { return false; }
-    bool needsLogin(const QString&) const override { return false; }
-    std::unique_ptr<Driver> connectAlias(const QString& alias, const TStrings& params) override;
-    std::unique_ptr<Driver> connectFolder(const QString& folder) override;
+    explicit EngineAliases(std::shared_ptr<const engine::AliasCatalog> catalog = nullptr);
+    ~EngineAliases() override;
+
+    // On the first start, with no catalogue yet, writes one with the alias
+    // DEMO on a writable copy of the bundled demo tables.
+    void start() override;
+    QStringList aliasNames() const override;
+    bool isAlias(const QString& name) const override;
+    bool needsLogin(const QString& alias) const override;
+    std::unique_ptr<engine::DriverConnection> connect(const QString& name,
+                                                      const TStrings& login) override;
+    QString folderOf(const QString& name) const override;
+
+private:
+    std::shared_ptr<const engine::AliasCatalog> catalog() const;
+    mutable std::shared_ptr<const engine::AliasCatalog> catalog_;
 };
 
 }  // namespace db

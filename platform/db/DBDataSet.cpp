@@ -13,6 +13,8 @@ TDBDataSet::~TDBDataSet() {
 void TDBDataSet::SetDatabaseName(const QString& name) {
     if (name == databaseName_) return;
     CheckInactive();
+    // A prepared statement belongs to the old database's connection.
+    DatabaseClosing();
     ReleaseDatabase();
     databaseName_ = name;
 }

@@ -15,7 +15,9 @@ public:
     const QString& DatabaseName() const { return databaseName_; }
     // Raises EDatabaseError while open.
     void SetDatabaseName(const QString& name);
-    TDatabase* Database() const override { return database_; }
+    // The database the records come from while open; none when closed
+    // (also while a closed query is still prepared).
+    TDatabase* Database() const override { return Active() ? database_ : nullptr; }
     TSession& Session() const { return session_; }
 
 protected:

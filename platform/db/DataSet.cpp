@@ -23,7 +23,7 @@ void TDataSet::Open() {
     try {
         createFields();
         state_ = dsBrowse;
-        buildFilterExpression();
+        buildFilterExpression(filtered_);
         rebuildView(std::nullopt);
     } catch (...) {
         store_.reset();
@@ -42,6 +42,7 @@ void TDataSet::Close() {
     if (!Active()) return;
     if (BeforeClose) BeforeClose(*this);
     buffer_.clear();
+    ++fieldGeneration_;
     fields_.clear();
     store_.reset();
     view_.reset();
@@ -69,12 +70,15 @@ void TDataSet::CheckInactive() const {
 }
 
 void TDataSet::createFields() {
+    ++fieldGeneration_;
     fields_.clear();
     fieldDefs_.Clear();
     const auto& columns = store_->columns();
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto& c = columns[i];
         fields_.push_back(db::CreateField(*this, c.name, c.type, c.size, static_cast<int>(i)));
+        if (store_->canModify() && !store_->canModifyField(static_cast<int>(i)))
+            fields_.back()->SetReadOnly(true);
         fieldDefs_.Add({c.name, c.type, c.size, static_cast<int>(i) + 1});
     }
 }
@@ -134,10 +138,16 @@ void TDataSet::rebuildView(std::optional<qint64> keepStoreIndex) {
     bof_ = eof_ = false;
 }
 
-void TDataSet::buildFilterExpression() {
+void TDataSet::buildFilterExpression(bool strict) {
     filterExpr_.reset();
-    if (Active() && !rtl::Trim(filter_).isEmpty())
+    if (!Active() || rtl::Trim(filter_).isEmpty()) return;
+    // A filter that is not switched on may name a field of another result;
+    // it is checked when it is switched on.
+    try {
         filterExpr_ = db::FilterExpression::Parse(filter_, *this);
+    } catch (const EDatabaseError&) {
+        if (strict) throw;
+    }
 }
 
 void TDataSet::ReloadRecords() {
@@ -155,13 +165,19 @@ void TDataSet::ReloadRecords() {
     store_ = std::move(fresh);
     if (!same) {
         createFields();
-        buildFilterExpression();
+        buildFilterExpression(filtered_);
     }
     rebuildView(keep);
-    Notify(db::DataEvent::DataSetChanged);
+    // New field objects: the controls let go of the old ones.
+    Notify(same ? db::DataEvent::DataSetChanged : db::DataEvent::ActiveChanged);
 }
 
 void TDataSet::Refresh() {
+    checkBrowseMode();
+    ReloadRecords();
+}
+
+void TDataSet::refilter() {
     CheckActive();
     checkBrowseMode();
     rebuildView(IsEmpty() ? std::nullopt : std::optional<qint64>(storeIndex(pos_)));
@@ -386,6 +402,7 @@ void TDataSet::Notify(db::DataEvent event, TField* field) {
 void TDataSet::DisableControls() {
     if (disableCount_++ == 0) {
         stateAtDisable_ = state_;
+        generationAtDisable_ = fieldGeneration_;
         eventsPending_ = false;
     }
 }
@@ -394,6 +411,12 @@ void TDataSet::EnableControls() {
     if (disableCount_ == 0 || --disableCount_ > 0) return;
     if (!eventsPending_) return;
     eventsPending_ = false;
+    // Opened, closed or given new field objects meanwhile: the controls
+    // must not keep the old ones.
+    if (fieldGeneration_ != generationAtDisable_) {
+        Notify(db::DataEvent::ActiveChanged);
+        return;
+    }
     if (state_ != stateAtDisable_) Notify(db::DataEvent::StateChanged);
     Notify(db::DataEvent::DataSetChanged);
 }
@@ -410,30 +433,34 @@ void TDataSet::SetFilter(const QString& filter) {
     const QString before = filter_;
     filter_ = filter;
     try {
-        buildFilterExpression();
+        buildFilterExpression(filtered_);
     } catch (...) {
         filter_ = before;
-        buildFilterExpression();
+        buildFilterExpression(false);
         throw;
     }
-    if (filtered_) Refresh();
+    if (filtered_) refilter();
 }
 
 void TDataSet::SetFiltered(bool filtered) {
     if (filtered == filtered_) return;
+    if (Active()) {
+        checkBrowseMode();
+        if (filtered) buildFilterExpression(true);
+    }
     filtered_ = filtered;
-    if (Active()) Refresh();
+    if (Active()) refilter();
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions options) {
     if (options == filterOptions_) return;
     filterOptions_ = options;
-    if (Active() && filtered_) Refresh();
+    if (Active() && filtered_) refilter();
 }
 
 void TDataSet::SetOnFilterRecord(TFilterRecordEvent handler) {
     onFilterRecord_ = std::move(handler);
-    if (Active() && filtered_) Refresh();
+    if (Active() && filtered_) refilter();
 }
 
 // ---- field definitions

@@ -73,7 +73,9 @@ public:
     bool CanModify() const;
     // On an empty dataset Edit inserts.
     void Edit();
-    // A new record before the current one; Append puts it at the end.
+    // A new record, shown before the current one while it is edited; where
+    // it stands after the post is the records' source's choice (a live
+    // result puts it at its end).
     void Insert();
     void Append();
     void Post();
@@ -119,7 +121,8 @@ public:
     // that leaves accept alone accepts.
     void SetOnFilterRecord(TFilterRecordEvent handler);
     const TFilterRecordEvent& OnFilterRecord() const { return onFilterRecord_; }
-    // Reads the records again through the filter.
+    // Reads the records again from where they come from (a query runs
+    // again), posting an edit first and keeping the current record.
     void Refresh();
 
     TDataSetNotifyEvent AfterOpen;
@@ -191,7 +194,10 @@ private:
     void rebuildView(std::optional<qint64> keepStoreIndex);
     bool accepts(const engine::Record& record) const;
     bool viewFiltering() const;
-    void buildFilterExpression();
+    // Shows the records again through the filter.
+    void refilter();
+    // Strict: a Filter text that does not fit the fields raises.
+    void buildFilterExpression(bool strict);
     void checkBrowseMode();
     void setState(TDataSetState state);
     void moveTo(qint64 position);
@@ -220,5 +226,8 @@ private:
     int disableCount_ = 0;
     bool eventsPending_ = false;
     TDataSetState stateAtDisable_ = dsInactive;
+    // Counts the times the field objects were made or dropped.
+    int fieldGeneration_ = 0;
+    int generationAtDisable_ = 0;
     std::vector<TDataSource*> sources_;
 };

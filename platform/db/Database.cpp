@@ -5,40 +5,11 @@
 #include "db/DataSet.h"
 #include "db/DbErrors.h"
 #include "db/Session.h"
-#include "db/TransactionCatalog.h"
-#include "engine/Connection.h"
-#include "rtl/Convert.h"
 
 namespace {
 
 const QString kUserName = QStringLiteral("USER NAME");
 const QString kPassword = QStringLiteral("PASSWORD");
-
-// Quoted dates and numbers in statements read by the program's format
-// settings as they are at the moment of reading.
-class SettingsFormatRules : public engine::FormatRules {
-public:
-    std::optional<QDate> readDate(const QString& text) const override {
-        TDateTime v = 0;
-        if (!TryStrToDate(text, v)) return std::nullopt;
-        return DateTimeToQDate(v);
-    }
-    std::optional<QTime> readTime(const QString& text) const override {
-        TDateTime v = 0;
-        if (!TryStrToTime(text, v)) return std::nullopt;
-        return DateTimeToQTime(v);
-    }
-    std::optional<QDateTime> readDateTime(const QString& text) const override {
-        TDateTime v = 0;
-        if (!TryStrToDateTime(text, v)) return std::nullopt;
-        return DateTimeToQDateTime(v);
-    }
-    std::optional<double> readNumber(const QString& text) const override {
-        double v = 0;
-        if (!TryStrToFloat(text, v)) return std::nullopt;
-        return v;
-    }
-};
 
 }  // namespace
 
@@ -90,13 +61,9 @@ void TDatabase::SetConnected(bool connected) {
 void TDatabase::Open() {
     if (Connected()) return;
     db::AliasProvider& aliases = session_.Aliases();
-    const QString alias = !aliasName_.isEmpty()            ? aliasName_
-                          : aliases.isAlias(databaseName_) ? databaseName_
-                                                           : QString();
-    std::unique_ptr<db::Driver> driver;
-    if (alias.isEmpty()) {
-        driver = aliases.connectFolder(databaseName_);
-    } else if (loginPrompt_ && aliases.needsLogin(alias)) {
+    const QString name = aliasName_.isEmpty() ? databaseName_ : aliasName_;
+    std::unique_ptr<engine::DriverConnection> connection;
+    if (loginPrompt_ && aliases.isAlias(name) && aliases.needsLogin(name)) {
         TStringList login;
         login.SetValue(kUserName, params_.Values(kUserName));
         if (OnLogin) OnLogin(*this, login);
@@ -106,15 +73,12 @@ void TDatabase::Open() {
         effective.Assign(params_);
         effective.SetValue(kUserName, login.Values(kUserName));
         effective.SetValue(kPassword, login.Values(kPassword));
-        driver = aliases.connectAlias(alias, effective);
+        connection = aliases.connect(name, effective);
     } else {
-        driver = aliases.connectAlias(alias, params_);
+        connection = aliases.connect(name, params_);
     }
-    auto catalog = std::make_shared<db::TransactionCatalog>(driver->catalog());
-    connection_ =
-        std::make_unique<engine::Connection>(catalog, std::make_shared<SettingsFormatRules>());
-    catalog_ = std::move(catalog);
-    driver_ = std::move(driver);
+    connection->setTrace(session_.TraceSink());
+    connection_ = std::move(connection);
 }
 
 void TDatabase::Close() {
@@ -125,56 +89,59 @@ void TDatabase::Close() {
     if (!Connected()) return;
     // Closing never writes half a transaction: what was not committed is
     // dropped.
-    if (catalog_->inTransaction()) catalog_->rollback();
+    if (connection_->inTransaction()) connection_->rollback();
     connection_.reset();
-    catalog_.reset();
-    driver_.reset();
 }
 
 bool TDatabase::IsSQLBased() const {
-    return driver_ && driver_->isSQLBased();
+    return connection_ && connection_->isSqlBased();
 }
 
 void TDatabase::StartTransaction() {
     checkConnected();
+    if (connection_->inTransaction()) db::DatabaseError(db::msg::kInTransaction);
     if (!IsSQLBased() && transIsolation_ != tiDirtyRead) db::DatabaseError(db::msg::kIsolation);
-    catalog_->start();
+    connection_->startTransaction(transIsolation_);
 }
 
 void TDatabase::Commit() {
     checkConnected();
-    if (!catalog_->inTransaction()) db::DatabaseError(db::msg::kNoTransaction);
+    if (!connection_->inTransaction()) db::DatabaseError(db::msg::kNoTransaction);
     // An edit still open belongs to the transaction.
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_))
         if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
-    catalog_->commit();
+    connection_->commit();
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->ReloadRecords();
 }
 
 void TDatabase::Rollback() {
     checkConnected();
-    catalog_->rollback();
+    if (!connection_->inTransaction()) db::DatabaseError(db::msg::kNoTransaction);
+    connection_->rollback();
     // The datasets show what the tables hold again.
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->ReloadRecords();
 }
 
 bool TDatabase::InTransaction() const {
-    return catalog_ && catalog_->inTransaction();
+    return connection_ && connection_->inTransaction();
 }
 
-QStringList TDatabase::TableNames() {
+QStringList TDatabase::TableNames(bool systemTables) {
     Open();
-    return driver_->tableNames();
+    return connection_->tableNames(systemTables);
 }
 
-engine::Connection& TDatabase::Connection() {
+engine::DriverConnection& TDatabase::Connection() {
     checkConnected();
     return *connection_;
 }
 
-engine::TableCatalog& TDatabase::Catalog() {
-    checkConnected();
-    return *catalog_;
+QString TDatabase::Folder() const {
+    return session_.Aliases().folderOf(aliasName_.isEmpty() ? databaseName_ : aliasName_);
+}
+
+void TDatabase::SetTrace(const engine::TraceSink& sink) {
+    if (connection_) connection_->setTrace(sink);
 }
 
 void TDatabase::AttachDataSet(TDataSet* dataSet) {

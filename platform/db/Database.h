@@ -10,21 +10,12 @@
 #include <vector>
 
 #include "db/DbTypes.h"
+#include "engine/DriverConnection.h"
 #include "rtl/Object.h"
 #include "rtl/StringList.h"
 
 class TDataSet;
 class TSession;
-
-namespace engine {
-class Connection;
-class TableCatalog;
-}  // namespace engine
-
-namespace db {
-class Driver;
-class TransactionCatalog;
-}  // namespace db
 
 class TDatabase : public TObject {
 public:
@@ -44,7 +35,7 @@ public:
     const QString& AliasName() const { return aliasName_; }
     void SetAliasName(const QString& name);
 
-    bool Connected() const { return driver_ != nullptr; }
+    bool Connected() const { return connection_ != nullptr; }
     void SetConnected(bool connected);
     void Open();
     // Closes the datasets that use the connection first.
@@ -80,12 +71,15 @@ public:
 
     int DataSetCount() const { return static_cast<int>(dataSets_.size()); }
     TDataSet* DataSets(int index) const { return dataSets_.at(static_cast<size_t>(index)); }
-    // Table names of the connected place (connecting first).
-    QStringList TableNames();
+    // Table names of the connected place (connecting first), with
+    // extensions, system tables when asked.
+    QStringList TableNames(bool systemTables = true);
 
     // ---- for the session and datasets
-    engine::Connection& Connection();
-    engine::TableCatalog& Catalog();
+    engine::DriverConnection& Connection();
+    // The folder of the database's table files; empty when it has none.
+    QString Folder() const;
+    void SetTrace(const engine::TraceSink& sink);
     void AttachDataSet(TDataSet* dataSet);
     void DetachDataSet(TDataSet* dataSet);
     int RefCount() const { return refCount_; }
@@ -105,9 +99,7 @@ private:
     bool keepConnection_ = true;
     bool temporary_ = false;
     TTransIsolation transIsolation_ = tiReadCommitted;
-    std::unique_ptr<db::Driver> driver_;
-    std::shared_ptr<db::TransactionCatalog> catalog_;
-    std::unique_ptr<engine::Connection> connection_;
+    std::unique_ptr<engine::DriverConnection> connection_;
     std::vector<TDataSet*> dataSets_;
     int refCount_ = 0;
 };

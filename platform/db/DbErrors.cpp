@@ -5,8 +5,6 @@
 
 #include "db/DbTypes.h"
 
-ENoResultSet::ENoResultSet() : EDatabaseError(db::msg::kNoResultSet) {}
-
 namespace db {
 
 void DatabaseError(const QString& message) {

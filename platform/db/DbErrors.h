@@ -3,14 +3,12 @@
 
 #include <QString>
 
+#include "engine/Query.h"
 #include "rtl/Exceptions.h"
 
 // An SQL statement opened as a dataset that gives no records (an UPDATE or
-// DELETE): it has run, and its changes stay.
-class ENoResultSet : public EDatabaseError {
-public:
-    ENoResultSet();
-};
+// DELETE): it has run, its changes stay, and the error says how many.
+using ENoResultSet = engine::ENoResultSet;
 
 namespace db {
 
@@ -28,15 +26,13 @@ inline const QString kFieldAccess = QStringLiteral("Поле '%1' нельзя �
 inline const QString kNotEditing =
     QStringLiteral("Набор данных не в режиме редактирования или вставки");
 inline const QString kFieldReadOnly = QStringLiteral("Поле '%1' нельзя изменить");
-inline const QString kChangedElsewhere =
-    QStringLiteral("Таблица изменена после открытия набора данных; откройте его заново");
 inline const QString kReadOnly = QStringLiteral("Нельзя изменить набор данных только для чтения");
 inline const QString kClosed = QStringLiteral("Операция невозможна на закрытом наборе данных");
 inline const QString kOpen = QStringLiteral("Операция невозможна на открытом наборе данных");
 inline const QString kEmpty = QStringLiteral("Операция невозможна: набор данных пуст");
 inline const QString kNoSQL = QStringLiteral("Текст запроса пуст");
 inline const QString kNoTableName = QStringLiteral("Не задано имя таблицы");
-inline const QString kNoResultSet = QStringLiteral("Запрос не вернул набора данных");
+inline const QString kBadTableName = QStringLiteral("Недопустимое имя таблицы: %1");
 inline const QString kOutOfRange = QStringLiteral("Значение %1 вне допустимых границ поля '%2'");
 inline const QString kTooLong = QStringLiteral("Текст длиннее поля '%1' (%2 символов)");
 inline const QString kBadFilter = QStringLiteral("Неверное выражение фильтра: %1");

@@ -1,6 +1,6 @@
 // The small enumerations and sets the database classes share: dataset
-// states, alignments, locate and filter options, transaction isolation and
-// table types.
+// states, alignments, locate and filter options and table types (the
+// transaction isolation levels are the engine's).
 #pragma once
 
 #include <QString>
@@ -8,8 +8,6 @@
 #include "rtl/Alignment.h"
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter };
-
-enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttASCII };
 

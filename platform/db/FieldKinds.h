@@ -1,6 +1,6 @@
 // The field kinds, one class per field type (the BLOB-like types share
 // TBlobField), and the factory that makes the right one for a type. The
-// class tree follows the old library's: a test "is a BLOB field" is a
+// class tree is the usual one: a test "is a BLOB field" is a
 // dynamic_cast to TBlobField and takes memo and graphic fields too.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Aliases over tables held in memory, for tests and for the time before
-// the engine's alias catalogue: each alias is a catalogue of memory tables,
-// a local one or one that stands for a server (asks for a login).
+// Aliases over tables held in memory, for tests: each alias is a catalogue
+// of memory tables, a local one or one that stands for a server (it asks
+// for a login and keeps its transaction isolation).
 #pragma once
 
 #include <QMap>
@@ -14,7 +14,8 @@ class MemoryAliases : public AliasProvider {
 public:
     // Adds (or replaces) an alias; the returned catalogue takes its tables.
     std::shared_ptr<engine::MemoryCatalog> add(const QString& alias, bool sqlBased = false);
-    // The table names the alias lists, in the order given.
+    // The table names the alias lists, in the order given (by default the
+    // names of its tables, sorted).
     void setTableNames(const QString& alias, const QStringList& names);
     // A server alias accepts only this user and password.
     void setLogin(const QString& alias, const QString& user, const QString& password);
@@ -24,14 +25,14 @@ public:
     QStringList aliasNames() const override;
     bool isAlias(const QString& name) const override;
     bool needsLogin(const QString& alias) const override;
-    std::unique_ptr<Driver> connectAlias(const QString& alias, const TStrings& params) override;
-    std::unique_ptr<Driver> connectFolder(const QString& folder) override;
+    std::unique_ptr<engine::DriverConnection> connect(const QString& name,
+                                                      const TStrings& login) override;
+    QString folderOf(const QString&) const override { return {}; }
 
 private:
     struct Entry {
         QString name;
         std::shared_ptr<engine::MemoryCatalog> catalog;
-        QStringList tables;
         bool sqlBased = false;
         QString user;
         QString password;

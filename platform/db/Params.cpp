@@ -45,7 +45,7 @@ void TParam::SetAsBoolean(bool value) {
     SetValue(value, ftBoolean);
 }
 void TParam::Clear() {
-    value_ = engine::Value{};
+    value_.emplace<std::monostate>();
     bound_ = true;
 }
 

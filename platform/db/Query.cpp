@@ -3,8 +3,6 @@
 
 #include "db/Database.h"
 #include "db/DbErrors.h"
-#include "db/LiveQuery.h"
-#include "engine/Connection.h"
 #include "engine/Parser.h"
 #include "rtl/StrFunc.h"
 
@@ -40,12 +38,17 @@ TQuery::~TQuery() {
 void TQuery::SetRequestLive(bool live) {
     if (live == requestLive_) return;
     CheckInactive();
+    UnPrepare();  // the engine makes a result live at the prepare
     requestLive_ = live;
 }
 
-void TQuery::sqlChanged() {
+void TQuery::TextChanged() {
     Close();
     UnPrepare();
+}
+
+void TQuery::sqlChanged() {
+    TextChanged();
     // The names are known before a prepare, so values can be given first;
     // text that does not parse yet has none until it does.
     TParams fresh;
@@ -57,11 +60,20 @@ void TQuery::sqlChanged() {
     std::swap(params_, fresh);
 }
 
+QString TQuery::StatementText(TDatabase&) {
+    return sql_.Text();
+}
+
+bool TQuery::HasText() const {
+    return !rtl::Trim(sql_.Text()).isEmpty();
+}
+
 void TQuery::prepareStatement() {
-    if (rtl::Trim(sql_.Text()).isEmpty()) db::DatabaseError(db::msg::kNoSQL);
+    if (!HasText()) db::DatabaseError(db::msg::kNoSQL);
     TDatabase& database = AcquireDatabase();
     try {
-        statement_ = database.Connection().prepare(sql_.Text());
+        preparedText_ = StatementText(database);
+        statement_ = database.Connection().prepare(preparedText_, requestLive_);
     } catch (...) {
         if (!Active()) ReleaseDatabase();
         throw;
@@ -105,11 +117,14 @@ std::unique_ptr<db::RecordStore> TQuery::OpenStore() {
             preparedByOpen_ = true;
         }
         bindParams();
-        auto outcome = statement_->run();
-        rowsAffected_ = outcome.changed;
-        if (!outcome.result) throw ENoResultSet();
-        return db::MakeQueryStore(sql_.Text(), requestLive_, Database()->Catalog(),
-                                  std::move(*outcome.result));
+        try {
+            engine::Result result = statement_->open();
+            rowsAffected_ = 0;
+            return db::MakeResultStore(std::move(result));
+        } catch (const ENoResultSet& e) {
+            rowsAffected_ = e.changed();
+            throw;
+        }
     } catch (...) {
         if (!Active()) {
             if (preparedByOpen_) {

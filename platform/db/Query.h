@@ -45,6 +45,11 @@ public:
     void DatabaseClosing() override;
 
 protected:
+    // The statement to prepare, in the local dialect.
+    virtual QString StatementText(TDatabase& database);
+    virtual bool HasText() const;
+    // Closes and unprepares, for a change of the text.
+    void TextChanged();
     // A statement without records runs and then raises ENoResultSet.
     std::unique_ptr<db::RecordStore> OpenStore() override;
     bool HoldsDatabase() const override { return Prepared(); }
@@ -59,6 +64,7 @@ private:
     bool requestLive_ = false;
     TParams params_;
     std::unique_ptr<engine::Query> statement_;
+    QString preparedText_;
     bool preparedByOpen_ = false;
     qint64 rowsAffected_ = 0;
 };

@@ -9,7 +9,7 @@
 #include "rtl/StringList.h"
 
 TSession::TSession(const QString& sessionName)
-    : name_(sessionName), aliases_(std::make_shared<db::NoAliases>()) {}
+    : name_(sessionName), aliases_(std::make_shared<db::EngineAliases>()) {}
 
 TSession::~TSession() {
     temporary_.clear();
@@ -20,8 +20,19 @@ TSession& Session() {
     return session;
 }
 
+void TSession::Open() {
+    if (active_) return;
+    aliases_->start();
+    active_ = true;
+}
+
 void TSession::SetAliasProvider(std::shared_ptr<db::AliasProvider> provider) {
-    aliases_ = provider ? std::move(provider) : std::make_shared<db::NoAliases>();
+    aliases_ = provider ? std::move(provider) : std::make_shared<db::EngineAliases>();
+}
+
+void TSession::SetTraceSink(engine::TraceSink sink) {
+    trace_ = std::move(sink);
+    for (TDatabase* db : databases_) db->SetTrace(trace_);
 }
 
 void TSession::GetAliasNames(TStrings& list) const {
@@ -37,11 +48,10 @@ bool TSession::IsAlias(const QString& name) const {
 
 void TSession::GetTableNames(const QString& databaseName, const QString& pattern, bool extensions,
                              bool systemTables, TStrings& list) {
-    (void)systemTables;  // the drivers list them always
     TDatabase* database = OpenDatabase(databaseName);
     QStringList names;
     try {
-        names = database->TableNames();
+        names = database->TableNames(systemTables);
     } catch (...) {
         CloseDatabase(database);
         throw;
@@ -65,9 +75,13 @@ void TSession::GetTableNames(const QString& databaseName, const QString& pattern
 }
 
 TDatabase* TSession::FindDatabase(const QString& databaseName) const {
-    for (TDatabase* db : databases_)
-        if (rtl::AnsiSameText(db->DatabaseName(), databaseName)) return db;
-    return nullptr;
+    TDatabase* found = nullptr;
+    for (TDatabase* db : databases_) {
+        if (!rtl::AnsiSameText(db->DatabaseName(), databaseName)) continue;
+        if (db->Connected()) return db;
+        if (!found) found = db;
+    }
+    return found;
 }
 
 TDatabase* TSession::OpenDatabase(const QString& databaseName) {

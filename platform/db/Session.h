@@ -3,7 +3,9 @@
 // for the whole run.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +22,9 @@ public:
     TSession& operator=(const TSession&) = delete;
 
     const QString& SessionName() const { return name_; }
-    // Opening only marks the session active; the engine needs no start.
-    void Open() { active_ = true; }
+    // The engine starts here: on the first start the alias catalogue is
+    // written with the demo alias. Raises EDBEngineError when it cannot be.
+    void Open();
     bool Active() const { return active_; }
 
     // Whether temporary databases stay connected when no dataset uses them.
@@ -38,7 +41,9 @@ public:
 
     int DatabaseCount() const { return static_cast<int>(databases_.size()); }
     TDatabase* Databases(int index) const { return databases_.at(static_cast<size_t>(index)); }
-    // The database registered under the name (without regard to case).
+    // The database registered under the name (without regard to case); of
+    // several, a connected one, so that a new connection to the same place
+    // can take its login.
     TDatabase* FindDatabase(const QString& databaseName) const;
     // The registered database, or a new temporary one, connected and held
     // once more; every call is paired with CloseDatabase.
@@ -50,8 +55,22 @@ public:
     // Frees the temporary databases that no one holds.
     void DropConnections();
 
+    // Turns QBE text (OEM bytes) into a statement of the local dialect over
+    // the catalogue's tables, raising EDBEngineError for text it cannot
+    // translate. The engine's QBE translator is installed here.
+    using TQbeTranslator =
+        std::function<QString(QByteArrayView oem, engine::DriverConnection& connection)>;
+    const TQbeTranslator& QbeTranslator() const { return qbeTranslator_; }
+    void SetQbeTranslator(TQbeTranslator translator) { qbeTranslator_ = std::move(translator); }
+
     db::AliasProvider& Aliases() const { return *aliases_; }
+    // None: the engine's alias catalogue.
     void SetAliasProvider(std::shared_ptr<db::AliasProvider> provider);
+
+    // Where every connection of the session reports what it does (the trace
+    // component listens here); the connections open now take it too.
+    const engine::TraceSink& TraceSink() const { return trace_; }
+    void SetTraceSink(engine::TraceSink sink);
 
     // ---- for TDatabase
     void AddDatabase(TDatabase* database);
@@ -62,6 +81,8 @@ private:
     bool active_ = false;
     bool keepConnections_ = true;
     std::shared_ptr<db::AliasProvider> aliases_;
+    TQbeTranslator qbeTranslator_;
+    engine::TraceSink trace_;
     std::vector<TDatabase*> databases_;
     std::vector<std::unique_ptr<TDatabase>> temporary_;
 };

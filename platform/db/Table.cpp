@@ -32,13 +32,41 @@ void TTable::SetReadOnly(bool readOnly) {
     readOnly_ = readOnly;
 }
 
+namespace {
+
+QString SelectAll(const QString& tableName) {
+    if (tableName.contains(u'"')) db::DatabaseErrorFmt(db::msg::kBadTableName, tableName);
+    return QStringLiteral("SELECT * FROM \"%1\"").arg(tableName);
+}
+
+}  // namespace
+
+// The table as the live result of a statement that selects all of it.
 std::unique_ptr<db::RecordStore> TTable::OpenStore() {
     if (rtl::Trim(tableName_).isEmpty()) db::DatabaseError(db::msg::kNoTableName);
+    const QString text = SelectAll(tableName_);
     TDatabase& database = AcquireDatabase();
     try {
-        return db::MakeTableStore(database.Catalog().openTable(tableName_), readOnly_);
+        return db::MakeResultStore(database.Connection().prepare(text, !readOnly_)->open());
     } catch (...) {
         if (!Active()) ReleaseDatabase();
         throw;
     }
+}
+
+bool TTable::ReadFieldDefs(TFieldDefs& defs) {
+    if (rtl::Trim(tableName_).isEmpty()) db::DatabaseError(db::msg::kNoTableName);
+    TDatabase& database = AcquireDatabase();
+    std::vector<engine::ColumnDef> columns;
+    try {
+        columns = database.Connection().tableColumns(tableName_);
+    } catch (...) {
+        ReleaseDatabase();
+        throw;
+    }
+    ReleaseDatabase();
+    defs.Clear();
+    for (size_t i = 0; i < columns.size(); ++i)
+        defs.Add({columns[i].name, columns[i].type, columns[i].size, static_cast<int>(i) + 1});
+    return true;
 }

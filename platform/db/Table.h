@@ -22,6 +22,8 @@ public:
 
 protected:
     std::unique_ptr<db::RecordStore> OpenStore() override;
+    // From the table's columns, without reading its records.
+    bool ReadFieldDefs(TFieldDefs& defs) override;
 
 private:
     QString tableName_;

@@ -1,80 +1,54 @@
-// A connection of the engine to one place of tables: statements of the
-// local dialect are prepared into queries and run on SQLite over the
-// decoded tables, and changes go back to the tables when a statement ends.
+// A connection of the local engine to one place of tables (a folder of
+// table files, a SQLite database file, tables in memory): statements of the
+// local dialect are prepared and run on SQLite, file tables decoded and
+// reached as virtual tables, and changes go back to the tables when a
+// statement ends, or at commit inside a transaction.
 #pragma once
 
 #include <QString>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "engine/Ast.h"
+#include "engine/DriverConnection.h"
 #include "engine/FormatRules.h"
-#include "engine/Result.h"
-#include "engine/TableSource.h"
 
 namespace engine {
 
-class Connection;
-class SqliteStatement;
-
-class Query {
+class Connection : public DriverConnection {
 public:
-    ~Query();
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    StatementKind kind() const { return kind_; }
-    bool hasResultSet() const { return kind_ == StatementKind::Select; }
-    // One entry per parameter place, in text order.
-    std::vector<Param>& params() { return params_; }
-    const std::vector<Param>& params() const { return params_; }
-    // The statement as SQLite runs it.
-    const QString& sqliteText() const { return translation_.sql; }
-
-    struct Outcome {
-        std::optional<Result> result;  // a SELECT's; empty: no result set
-        qint64 changed = 0;            // records inserted, updated or deleted
-    };
-    // Runs the statement. Changes reach the tables before it returns; a
-    // failure leaves them as they were.
-    Outcome run();
-
-private:
-    friend class Connection;
-    Query(Connection& connection, Statement statement, Translation translation);
-
-    Result readResult();
-    void bindParams();
-
-    Connection& connection_;
-    Statement statement_;
-    Translation translation_;
-    StatementKind kind_;
-    std::vector<Param> params_;
-    std::unique_ptr<SqliteStatement> stmt_;
-};
-
-class Connection {
-public:
+    // Without rules, quoted values read in the process-wide format settings.
     explicit Connection(std::shared_ptr<TableCatalog> catalog,
-                        std::shared_ptr<const FormatRules> rules = nullptr);
-    ~Connection();
+                        std::shared_ptr<const FormatRules> rules = nullptr, TraceSink trace = {});
+    ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     void setFormatRules(std::shared_ptr<const FormatRules> rules);
-    const FormatRules& formatRules() const { return *rules_; }
+    const FormatRules& formatRules() const;
+    TableCatalog& catalog() const;
 
-    // Parses, resolves and prepares; raises EDBEngineError for text that is
-    // no valid statement, naming what is wrong and where.
-    std::unique_ptr<Query> prepare(const QString& text);
+    QString driverName() const override;
+    bool isSqlBased() const override;
+    QStringList tableNames(bool systemTables) override;
+    std::vector<ColumnDef> tableColumns(const QString& name) override;
+    std::unique_ptr<Query> prepare(const QString& text, bool live = false) override;
+
+    // Local tables accept only tiDirtyRead; a SQLite database any level (it
+    // is serialisable anyway).
+    void startTransaction(TTransIsolation isolation) override;
+    // Writes every table changed since the start, each atomically. A table
+    // that cannot be written keeps its changes and the transaction stays
+    // open, so the commit can be tried again or rolled back.
+    void commit() override;
+    // Forgets the changes; the files were never touched.
+    void rollback() override;
+    bool inTransaction() const override;
+
+    void setTrace(TraceSink sink) override;
+
+    struct Impl;
 
 private:
-    friend class Query;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    std::shared_ptr<const FormatRules> rules_;
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace engine

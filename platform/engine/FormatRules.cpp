@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "rtl/FormatSettings.h"
+
 namespace engine {
 
 std::optional<bool> ReadBoolean(const QString& text) {
@@ -116,6 +118,30 @@ std::optional<double> PatternFormatRules::readNumber(const QString& text) const 
     const double value = t.toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+PatternFormatRules SettingsFormatRules::Current() {
+    const rtl::FormatSettings& f = rtl::DefaultFormatSettings();
+    // The short date format writes "/" for the date separator.
+    QString format = f.ShortDateFormat;
+    format.replace(u'/', f.DateSeparator);
+    return PatternFormatRules(format, f.DecimalSeparator, f.TimeSeparator);
+}
+
+std::optional<QDate> SettingsFormatRules::readDate(const QString& text) const {
+    return Current().readDate(text);
+}
+
+std::optional<QTime> SettingsFormatRules::readTime(const QString& text) const {
+    return Current().readTime(text);
+}
+
+std::optional<QDateTime> SettingsFormatRules::readDateTime(const QString& text) const {
+    return Current().readDateTime(text);
+}
+
+std::optional<double> SettingsFormatRules::readNumber(const QString& text) const {
+    return Current().readNumber(text);
 }
 
 }  // namespace engine

@@ -45,4 +45,17 @@ private:
     QChar timeSeparator_;
 };
 
+// Rules that follow the process-wide format settings as they are at each
+// reading: their short date format, decimal and time separators.
+class SettingsFormatRules : public FormatRules {
+public:
+    std::optional<QDate> readDate(const QString& text) const override;
+    std::optional<QTime> readTime(const QString& text) const override;
+    std::optional<QDateTime> readDateTime(const QString& text) const override;
+    std::optional<double> readNumber(const QString& text) const override;
+
+private:
+    static PatternFormatRules Current();
+};
+
 }  // namespace engine

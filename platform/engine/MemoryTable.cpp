@@ -25,6 +25,7 @@ std::shared_ptr<MemoryTable> MemoryCatalog::add(const QString& name, std::vector
                                                 std::vector<Record> records) {
     auto table = std::make_shared<MemoryTable>(std::move(columns), std::move(records));
     tables_.insert(name.toLower(), table);
+    names_.insert(name.toLower(), name);
     return table;
 }
 
@@ -46,6 +47,13 @@ void MemoryCatalog::createTable(const QString& name, const std::vector<ColumnDef
 void MemoryCatalog::dropTable(const QString& name) {
     if (tables_.remove(name.toLower()) == 0)
         throw EDBEngineError(QStringLiteral("Table does not exist: %1").arg(name));
+    names_.remove(name.toLower());
+}
+
+QStringList MemoryCatalog::tableNames(bool) const {
+    QStringList names = names_.values();
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 }  // namespace engine

@@ -42,9 +42,11 @@ public:
     void createTable(const QString& name, const std::vector<ColumnDef>& columns,
                      const std::vector<QString>& primaryKey) override;
     void dropTable(const QString& name) override;
+    QStringList tableNames(bool systemTables) const override;
 
 private:
     QHash<QString, std::shared_ptr<MemoryTable>> tables_;  // by lower-case name
+    QHash<QString, QString> names_;                        // as added, by lower-case name
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/FieldKinds.h"
+
 namespace engine {
 
 namespace {
@@ -11,14 +13,6 @@ void ResultText(sqlite3_context* context, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_result_text64(context, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                           SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-bool IsIntegerType(TFieldType type) {
-    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
-}
-
-bool IsFloatType(TFieldType type) {
-    return type == ftFloat || type == ftCurrency || type == ftBCD;
 }
 
 // SQLite's view of one value, whichever way it came: a statement column or

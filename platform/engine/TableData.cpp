@@ -7,6 +7,10 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/FieldKinds.h"
+#include "engine/TableValues.h"
+#include "rtl/DateTime.h"
+
 namespace engine {
 
 StorageClass StorageClassOf(TFieldType type) {
@@ -58,23 +62,6 @@ std::uint64_t HashBytes(const char* data, qsizetype size) {
     return Mix(qHash(QByteArrayView(data, size), 0x51ed270bU));
 }
 
-bool IsRealType(TFieldType t) {
-    return t == ftFloat || t == ftCurrency || t == ftBCD;
-}
-
-// A value as the number a number column keeps; nullopt for none.
-std::optional<double> AsNumber(const Value& v) {
-    if (const auto* i = std::get_if<qint64>(&v)) return static_cast<double>(*i);
-    if (const auto* d = std::get_if<double>(&v)) return *d;
-    if (const auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
-    if (const auto* s = std::get_if<QString>(&v)) {
-        bool ok = false;
-        const double d = s->trimmed().toDouble(&ok);
-        if (ok) return d;
-    }
-    return std::nullopt;
-}
-
 QByteArray AsBytes(const Value& v) {
     struct Visitor {
         QByteArray operator()(std::monostate) const { return {}; }
@@ -115,13 +102,14 @@ TableData::TableData(std::shared_ptr<TableSource> source) : source_(std::move(so
 }
 
 void TableData::load() {
+    ++generation_;
     version_ = source_->version();
     defs_ = source_->columns();
     columns_.clear();
     columns_.resize(defs_.size());
     for (size_t c = 0; c < defs_.size(); ++c) {
         columns_[c].storage = StorageClassOf(defs_[c].type);
-        columns_[c].real = IsRealType(defs_[c].type);
+        columns_[c].real = IsFloatType(defs_[c].type);
     }
     live_.clear();
     const qint64 count = source_->recordCount();
@@ -135,7 +123,20 @@ void TableData::load() {
         }
     }
     live_.reserve(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i) append(source_->record(i));
+    try {
+        dayTexts_.assign(4096, DayText{});
+        const bool file =
+            source_->readFileRecords([this](const tables::Record& r) { appendFile(r); });
+        dayTexts_ = {};
+        if (!file) source_->readRecords([this](const Record& r) { append(r); });
+    } catch (...) {
+        // No half-read table: empty, and read again at the next use.
+        dayTexts_ = {};
+        for (auto& col : columns_) col = Column{col.storage, col.real, {}, {}, {}, {}, {}};
+        live_.clear();
+        version_ = -1;
+        throw;
+    }
     modified_ = false;
     undo_.clear();
     logging_ = false;
@@ -147,14 +148,14 @@ const char* TableData::Arena::add(const char* data, size_t length) {
     if (length == 0) return &kEmpty;
     if (length > kBlock / 4) {
         // A long value gets a block of its own, kept before the current one.
-        auto block = std::make_unique<char[]>(length);
+        auto block = std::make_unique_for_overwrite<char[]>(length);
         std::memcpy(block.get(), data, length);
         const char* at = block.get();
         blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
         return at;
     }
     if (used_ + length > kBlock) {
-        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
@@ -163,7 +164,7 @@ const char* TableData::Arena::add(const char* data, size_t length) {
     return at;
 }
 
-void TableData::append(const Record& record) {
+size_t TableData::appendBlank() {
     for (auto& col : columns_) {
         col.nulls.push_back(1);
         if (col.storage == StorageClass::Number) {
@@ -174,7 +175,124 @@ void TableData::append(const Record& record) {
     }
     live_.push_back(1);
     const size_t row = live_.size() - 1;
+    return row;
+}
+
+void TableData::append(const Record& record) {
+    const size_t row = appendBlank();
     for (size_t c = 0; c < columns_.size() && c < record.size(); ++c) setCell(row, c, record[c]);
+}
+
+const char* TableData::Arena::addText(const QString& text, std::uint32_t& length) {
+    // UTF-16 to UTF-8 by hand: no allocation per value.
+    scratch_.resize(static_cast<size_t>(text.size()) * 3);
+    char* out = scratch_.data();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = in + text.size();
+    while (in < end) {
+        std::uint32_t c = *in++;
+        if (c >= 0xD800 && c < 0xDC00 && in < end && *in >= 0xDC00 && *in < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*in++ - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    length = static_cast<std::uint32_t>(out - scratch_.data());
+    return add(scratch_.data(), length);
+}
+
+void TableData::appendFile(const tables::Record& record) {
+    const size_t row = live_.size();
+    live_.push_back(1);
+    const size_t n = columns_.size();
+    for (size_t c = 0; c < n; ++c) {
+        Column& col = columns_[c];
+        // Each column gets its slot here, filled at once where the value
+        // takes the fast way.
+        if (col.storage == StorageClass::Number) {
+            (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
+        } else {
+            col.spans.push_back({nullptr, 0});
+        }
+        col.nulls.push_back(1);
+        if (c < record.size() && !setFileCell(row, c, record[c]))
+            setCell(row, c, FromTableValue(record[c]));
+    }
+}
+
+// False when the value is of a kind the fast way does not take; the caller
+// then converts it the general way.
+bool TableData::setFileCell(size_t row, size_t column, const tables::Value& v) {
+    using tables::ValueKind;
+    Column& col = columns_[column];
+    if (v.IsNull()) return true;  // the slot starts null
+    const ValueKind kind = v.Kind();
+    if (col.storage == StorageClass::Number) {
+        if (!v.IsNumeric()) return false;
+        if (col.real) {
+            col.reals[row] = v.Number();
+        } else if (kind == ValueKind::Int || kind == ValueKind::Bool) {
+            col.ints[row] = v.AsInt();
+        } else {
+            col.ints[row] = std::llround(v.Number());
+        }
+        col.nulls[row] = 0;
+        return true;
+    }
+    if (col.storage == StorageClass::Text) {
+        const TFieldType type = defs_[column].type;
+        char buffer[24];
+        std::uint32_t length = 0;
+        const char* at = nullptr;
+        if (v.IsTextual() && IsTextType(type)) {
+            at = col.arena.addText(v.AsText(), length);
+        } else if (kind == ValueKind::Date && type == ftDate) {
+            // Tables repeat their dates: the text of a day is made once.
+            const qint64 day = DateTimeDays(v.AsDouble());
+            DayText& slot = dayTexts_[static_cast<size_t>(day) % dayTexts_.size()];
+            if (!slot.valid || slot.day != day) {
+                if (!JulianDayToSqlChars(rtl::kEpochJulianDay + day, slot.text)) return false;
+                slot.day = day;
+                slot.valid = true;
+            }
+            at = col.arena.add(slot.text, length = 10);
+        } else if (kind == ValueKind::Time && type == ftTime) {
+            TimeToSqlChars(DateTimeToQTime(v.AsDouble()), buffer);
+            at = col.arena.add(buffer, length = 12);
+        } else if (kind == ValueKind::DateTime && type == ftDateTime) {
+            const QDateTime dt = DateTimeToQDateTime(v.AsDouble());
+            if (!DateToSqlChars(dt.date(), buffer)) return false;
+            buffer[10] = ' ';
+            TimeToSqlChars(dt.time(), buffer + 11);
+            at = col.arena.add(buffer, length = 23);
+        } else {
+            return false;
+        }
+        col.spans[row] = {at, length};
+        col.nulls[row] = 0;
+        return true;
+    }
+    if (!v.IsBinary()) return false;
+    const QByteArray& bytes = v.AsBytes();
+    col.spans[row] = {col.arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
+                      static_cast<std::uint32_t>(bytes.size())};
+    col.nulls[row] = 0;
+    return true;
 }
 
 void TableData::setCell(size_t row, size_t column, const Value& value) {
@@ -184,7 +302,7 @@ void TableData::setCell(size_t row, size_t column, const Value& value) {
         return;
     }
     if (col.storage == StorageClass::Number) {
-        const auto d = AsNumber(value);
+        const auto d = NumberOfValue(value);
         if (!d) {
             col.nulls[row] = 1;
             return;

@@ -42,6 +42,8 @@ public:
     const std::shared_ptr<TableSource>& source() const { return source_; }
     const std::vector<ColumnDef>& columns() const { return defs_; }
     qint64 loadedVersion() const { return version_; }
+    // Counts the loads: record numbers hold only within one.
+    int generation() const { return generation_; }
 
     // Slots in record order; deleted records keep their slot so that row
     // ids stay put while a statement runs.
@@ -80,11 +82,14 @@ private:
     class Arena {
     public:
         const char* add(const char* data, size_t length);
+        // Text as UTF-8.
+        const char* addText(const QString& text, std::uint32_t& length);
 
     private:
         static constexpr size_t kBlock = 1 << 20;
         std::vector<std::unique_ptr<char[]>> blocks_;
         size_t used_ = kBlock;  // of the last block
+        std::string scratch_;   // a text being encoded
     };
     struct Column {
         StorageClass storage = StorageClass::Blob;
@@ -96,7 +101,12 @@ private:
         std::vector<std::uint8_t> nulls;
     };
 
+    size_t appendBlank();  // a record of nulls; answers its slot
     void append(const Record& record);
+    // The same for a record of a table file, its texts encoded straight
+    // into the arena.
+    void appendFile(const tables::Record& record);
+    bool setFileCell(size_t row, size_t column, const tables::Value& value);
     void setCell(size_t row, size_t column, const Value& value);
     Value cell(size_t row, size_t column) const;
     void changed();
@@ -106,6 +116,7 @@ private:
     std::vector<Column> columns_;
     std::vector<char> live_;
     qint64 version_ = 0;
+    int generation_ = 0;
     bool modified_ = false;
 
     struct Undo {
@@ -118,6 +129,12 @@ private:
     bool logging_ = false;
     bool modifiedBefore_ = false;
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
+    struct DayText {
+        qint64 day = 0;
+        bool valid = false;
+        char text[10] = {};
+    };
+    std::vector<DayText> dayTexts_;  // while a file is read
 };
 
 }  // namespace engine

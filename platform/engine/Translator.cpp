@@ -6,25 +6,13 @@
 #include <map>
 #include <optional>
 
+#include "engine/FieldKinds.h"
 #include "engine/VirtualTable.h"
 #include "rtl/Exceptions.h"
 
 namespace engine {
 
 namespace {
-
-bool IsText(TFieldType t) {
-    return t == ftString || t == ftMemo || t == ftFmtMemo;
-}
-bool IsInteger(TFieldType t) {
-    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc;
-}
-bool IsFloat(TFieldType t) {
-    return t == ftFloat || t == ftCurrency || t == ftBCD;
-}
-bool IsNumber(TFieldType t) {
-    return IsInteger(t) || IsFloat(t);
-}
 
 QString QuoteString(const QString& text) {
     QString escaped = text;
@@ -81,8 +69,8 @@ int ColumnIndex(const ScopeTable& t, const QString& name) {
 class Translator {
 public:
     Translator(const QString& text, TableCatalog& catalog, const FormatRules& rules,
-               const TableNamer& namer, int paramCount)
-        : text_(text), catalog_(catalog), rules_(rules), namer_(namer) {
+               const TableNamer& namer, int paramCount, bool live)
+        : text_(text), catalog_(catalog), rules_(rules), namer_(namer), live_(live) {
         result_.paramContext.assign(static_cast<size_t>(paramCount), ftUnknown);
     }
 
@@ -113,6 +101,7 @@ private:
     const TableNamer& namer_;
     Translation result_;
     int aliasCounter_ = 0;
+    bool live_ = false;  // the top SELECT should give a live result when it can
 
     // ---- tables ---------------------------------------------------------
 
@@ -132,8 +121,8 @@ private:
     }
 
     QString tableSql(const TableRef& ref) const {
-        return QuoteIdentifier(namer_(result_.tables[static_cast<size_t>(ref.source)])) +
-               QStringLiteral(" AS ") + QuoteIdentifier(ref.alias);
+        return namer_(result_.tables[static_cast<size_t>(ref.source)]) + QStringLiteral(" AS ") +
+               QuoteIdentifier(ref.alias);
     }
 
     void addToScope(Scope& scope, TableRef& ref) {
@@ -203,7 +192,7 @@ private:
     // ---- values ---------------------------------------------------------
 
     QString literal(const QString& value, TFieldType type, int pos) const {
-        if (IsText(type) || type == ftUnknown || StorageClassOf(type) == StorageClass::Blob)
+        if (IsTextType(type) || type == ftUnknown || StorageClassOf(type) == StorageClass::Blob)
             return QuoteString(value);
         if (value.isEmpty()) return QStringLiteral("NULL");
         const auto mismatch = [&](const char* what) {
@@ -211,10 +200,10 @@ private:
                      .arg(value, QLatin1String(what)),
                  pos);
         };
-        if (IsNumber(type)) {
+        if (IsNumberType(type)) {
             const auto d = rules_.readNumber(value);
             if (!d) mismatch("number");
-            if (IsInteger(type) && std::floor(*d) == *d && std::fabs(*d) < 9e18)
+            if (IsIntegerType(type) && std::floor(*d) == *d && std::fabs(*d) < 9e18)
                 return QString::number(static_cast<qint64>(*d));
             return QString::number(*d, 'g', 17);
         }
@@ -423,10 +412,10 @@ private:
         if (op == QLatin1String("||"))
             return {QStringLiteral("(%1 || %2)").arg(l.sql, r.sql), ftString, l.size + r.size};
         if (op == QLatin1String("+")) {
-            if (IsText(l.type) || IsText(r.type))
+            if (IsTextType(l.type) || IsTextType(r.type))
                 return {QStringLiteral("(%1 || %2)").arg(l.sql, r.sql), ftString, l.size + r.size};
             if (l.type == ftUnknown || r.type == ftUnknown) {
-                if (IsNumber(l.type) || IsNumber(r.type))
+                if (IsNumberType(l.type) || IsNumberType(r.type))
                     return {QStringLiteral("(%1 + %2)").arg(l.sql, r.sql), ftFloat, 0};
                 return {QStringLiteral("qg_plus(%1, %2)").arg(l.sql, r.sql), ftUnknown, 0};
             }
@@ -451,7 +440,7 @@ private:
         const Out* date = lDate ? &l : (rDate && op == QLatin1String("+")) ? &r : nullptr;
         if (date == nullptr) return std::nullopt;
         const Out& days = date == &l ? r : l;
-        if (!IsNumber(days.type) && days.type != ftUnknown) return std::nullopt;
+        if (!IsNumberType(days.type) && days.type != ftUnknown) return std::nullopt;
         const QString format =
             date->type == ftDate ? QStringLiteral("%Y-%m-%d") : QStringLiteral("%Y-%m-%d %H:%M:%f");
         return Out{QStringLiteral("strftime('%1', %2, (%3%4) || ' days')")
@@ -463,7 +452,7 @@ private:
     static TFieldType arithmeticType(TFieldType a, TFieldType b) {
         if (a == ftFloat || b == ftFloat || a == ftBCD || b == ftBCD) return ftFloat;
         if (a == ftCurrency || b == ftCurrency) return ftCurrency;
-        if (IsInteger(a) && IsInteger(b)) return ftInteger;
+        if (IsIntegerType(a) && IsIntegerType(b)) return ftInteger;
         if (a == ftUnknown || b == ftUnknown) return ftUnknown;
         return ftFloat;
     }
@@ -481,7 +470,7 @@ private:
             if (name == QLatin1String("COUNT")) return {sql, ftInteger, 0};
             if (name == QLatin1String("AVG")) return {sql, ftFloat, 0};
             if (name == QLatin1String("SUM")) {
-                const TFieldType t = IsInteger(a.type)      ? ftInteger
+                const TFieldType t = IsIntegerType(a.type)  ? ftInteger
                                      : a.type == ftCurrency ? ftCurrency
                                                             : ftFloat;
                 return {sql, t, 0};
@@ -501,16 +490,16 @@ private:
         const TFieldType to = e.castType;
         if (isStringValue(scope, arg)) return {literal(arg.text, to, arg.pos), to, e.castSize};
         const Out a = expr(scope, arg);
-        if (IsText(to)) {
+        if (IsTextType(to)) {
             const QString text = QStringLiteral("CAST(%1 AS TEXT)").arg(a.sql);
             if (e.castSize > 0)
                 return {QStringLiteral("substr(%1, 1, %2)").arg(text).arg(e.castSize), to,
                         e.castSize};
             return {text, to, 0};
         }
-        if (IsInteger(to) || to == ftBoolean)
+        if (IsIntegerType(to) || to == ftBoolean)
             return {QStringLiteral("CAST(%1 AS INTEGER)").arg(a.sql), to, 0};
-        if (IsFloat(to)) return {QStringLiteral("CAST(%1 AS REAL)").arg(a.sql), to, 0};
+        if (IsFloatType(to)) return {QStringLiteral("CAST(%1 AS REAL)").arg(a.sql), to, 0};
         if (to == ftDate && (a.type == ftDate || a.type == ftDateTime))
             return {QStringLiteral("substr(%1, 1, 10)").arg(a.sql), to, 0};
         if (to == ftTime && (a.type == ftTime || a.type == ftDateTime))
@@ -588,6 +577,14 @@ private:
                 e.column);
         }
         for (const auto& f : out) scope.outputNames.push_back(f.name);
+        if (live_ && parent == nullptr && fields == &result_.fields && Updatable(s)) {
+            // The record number rides along after the result's own columns.
+            const TableRef& t = *scope.tables[0].ref;
+            items << QuoteIdentifier(t.alias) + QStringLiteral(".rowid");
+            result_.liveTable = t.source;
+            for (const auto& [ref, col] : sources)
+                result_.liveColumns.push_back(ref == &t ? col : -1);
+        }
 
         QString sql = QStringLiteral("SELECT ");
         if (s.distinct) sql += QStringLiteral("DISTINCT ");
@@ -655,6 +652,12 @@ private:
             Fail(QStringLiteral("Field not found: %1").arg(e.text), e.pos);
         }
         return expr(scope, e).sql;
+    }
+
+    // What the old engine gave a live result for: one table, each record of
+    // the result one record of the table.
+    static bool Updatable(const Select& s) {
+        return s.from.size() == 1 && !s.distinct && !s.unionNext && !s.having && !Grouped(s);
     }
 
     // A grouped statement names only grouped fields outside aggregates, as
@@ -749,7 +752,7 @@ private:
         QStringList names;
         for (const int c : cols) names << QuoteIdentifier(t.columns[static_cast<size_t>(c)].name);
         result_.sql = QStringLiteral("INSERT INTO ") +
-                      QuoteIdentifier(namer_(result_.tables[static_cast<size_t>(result_.target)])) +
+                      namer_(result_.tables[static_cast<size_t>(result_.target)]) +
                       QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
         if (st.select) {
             result_.sql += u' ' + select(*st.select, nullptr, nullptr);
@@ -773,8 +776,8 @@ private:
 }  // namespace
 
 Translation Translate(Statement& statement, const QString& text, TableCatalog& catalog,
-                      const FormatRules& rules, const TableNamer& namer) {
-    return Translator(text, catalog, rules, namer, statement.paramCount).run(statement);
+                      const FormatRules& rules, const TableNamer& namer, bool live) {
+    return Translator(text, catalog, rules, namer, statement.paramCount, live).run(statement);
 }
 
 }  // namespace engine

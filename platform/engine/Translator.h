@@ -31,15 +31,22 @@ struct Translation {
     // Per parameter place: the type of what its value is compared with or
     // assigned to, ftUnknown when nothing says.
     std::vector<TFieldType> paramContext;
+    // A live SELECT: the table its records come from (among tables), whose
+    // record number follows the result's columns, and per result column the
+    // table's column it shows (-1 for an expression). liveTable is -1 for
+    // any other statement.
+    int liveTable = -1;
+    std::vector<int> liveColumns;
 };
 
-// Gives the SQL name under which an opened table is reachable.
+// Gives the SQL name (quoted, with its schema) under which an opened table
+// is reachable.
 using TableNamer = std::function<QString(const std::shared_ptr<TableSource>&)>;
 
 // Raises EDBEngineError for unknown tables and fields, values that do not
 // convert, ungrouped fields, and statements of more than one target table.
 // CREATE TABLE and DROP TABLE are not translated (they go to the catalogue).
 Translation Translate(Statement& statement, const QString& text, TableCatalog& catalog,
-                      const FormatRules& rules, const TableNamer& namer);
+                      const FormatRules& rules, const TableNamer& namer, bool live = false);
 
 }  // namespace engine

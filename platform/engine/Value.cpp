@@ -17,23 +17,52 @@ void Digits(char*& out, int value, int width) {
 
 }  // namespace
 
-QString DateToSql(const QDate& date) {
+std::optional<double> NumberOfValue(const Value& v) {
+    if (const auto* i = std::get_if<qint64>(&v)) return static_cast<double>(*i);
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const double d = s->trimmed().toDouble(&ok);
+        if (ok) return d;
+    }
+    return std::nullopt;
+}
+
+bool JulianDayToSqlChars(qint64 julianDay, char* out) {
+    // Days to the Gregorian date with integers only (the "civil from days"
+    // method), counted from 1 March of year 0.
+    const qint64 z = julianDay - 1721120;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const qint64 y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    if (y < 0 || y > 9999) return false;
+    Digits(out, static_cast<int>(y), 4);
+    *out++ = '-';
+    Digits(out, m, 2);
+    *out++ = '-';
+    Digits(out, d, 2);
+    return true;
+}
+
+bool DateToSqlChars(const QDate& date, char* out) {
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
-    if (y < 0 || y > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
-    char buffer[10];
-    char* out = buffer;
+    if (y < 0 || y > 9999) return false;
     Digits(out, y, 4);
     *out++ = '-';
     Digits(out, m, 2);
     *out++ = '-';
     Digits(out, d, 2);
-    return QString::fromLatin1(buffer, 10);
+    return true;
 }
 
-QString TimeToSql(const QTime& time) {
-    char buffer[12];
-    char* out = buffer;
+void TimeToSqlChars(const QTime& time, char* out) {
     Digits(out, time.hour(), 2);
     *out++ = ':';
     Digits(out, time.minute(), 2);
@@ -41,6 +70,17 @@ QString TimeToSql(const QTime& time) {
     Digits(out, time.second(), 2);
     *out++ = '.';
     Digits(out, time.msec(), 3);
+}
+
+QString DateToSql(const QDate& date) {
+    char buffer[10];
+    if (!DateToSqlChars(date, buffer)) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return QString::fromLatin1(buffer, 10);
+}
+
+QString TimeToSql(const QTime& time) {
+    char buffer[12];
+    TimeToSqlChars(time, buffer);
     return QString::fromLatin1(buffer, 12);
 }
 

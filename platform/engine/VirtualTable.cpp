@@ -75,9 +75,23 @@ int Disconnect(sqlite3_vtab* vtab) {
     return SQLITE_OK;
 }
 
+constexpr int kByRowId = -1;
+
 int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     const auto& data = static_cast<Table*>(vtab)->data;
     const double rows = std::max<double>(1.0, static_cast<double>(data->slotCount()));
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn >= 0) continue;
+        // A record by its number, as live results change them.
+        info->aConstraintUsage[i].argvIndex = 1;
+        info->aConstraintUsage[i].omit = 1;
+        info->idxNum = kByRowId;
+        info->estimatedCost = 1.0;
+        info->estimatedRows = 1;
+        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+        return SQLITE_OK;
+    }
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
         if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0) continue;
@@ -128,7 +142,13 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlit
     c->index.reset();
     c->at = 0;
     c->end = static_cast<size_t>(c->data->slotCount());
-    if (idxNum > 0 && argc == 1) {
+    if (idxNum == kByRowId && argc == 1) {
+        const qint64 row = sqlite3_value_int64(argv[0]);
+        const bool valid =
+            sqlite3_value_type(argv[0]) == SQLITE_INTEGER && row >= 0 && row < c->data->slotCount();
+        c->at = valid ? static_cast<size_t>(row) : 0;
+        c->end = valid ? c->at + 1 : 0;
+    } else if (idxNum > 0 && argc == 1) {
         const int column = idxNum - 1;
         const int type = sqlite3_value_type(argv[0]);
         if (type == SQLITE_NULL) {

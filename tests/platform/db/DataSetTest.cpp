@@ -115,6 +115,29 @@ TEST_F(DataSetTest, FieldDefsUpdateReadsAClosedQuery) {
     EXPECT_EQ(q.FieldDefs()[1].Name, QStringLiteral("No"));
 }
 
+TEST_F(DataSetTest, FieldDefsOfAClosedTableAndRefreshReadsAgain) {
+    orders.FieldDefs().Update();
+    EXPECT_FALSE(orders.Active());
+    ASSERT_EQ(orders.FieldDefs().Count(), 5);
+    EXPECT_EQ(orders.FieldDefs()[4].Name, U("Кол"));
+    EXPECT_EQ(orders.FieldDefs()[4].DataType, ftSmallint);
+    EXPECT_EQ(orders.FieldDefs().IndexOf(U("сумма")), 2);
+
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SQL().Add(QStringLiteral(R"(SELECT No FROM "orders.db" WHERE No > 2)"));
+    q.Open();
+    q.Last();
+    TField* field = q.Fields(0);
+    field->SetTag(5);
+    demo->table(QStringLiteral("orders.db"))->writeRecords({{I(9), kNull, kNull, kNull, kNull}});
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.Refresh();  // the statement runs again; the field objects stay
+    EXPECT_EQ(Column(q, QStringLiteral("No")), QStringList({"9"}));
+    EXPECT_EQ(q.Fields(0), field);
+    EXPECT_EQ(field->Tag(), 5);
+}
+
 TEST_F(DataSetTest, EditInsertDeleteReachTheTable) {
     orders.Open();
     orders.SetRecNo(2);
@@ -126,11 +149,11 @@ TEST_F(DataSetTest, EditInsertDeleteReachTheTable) {
     EXPECT_EQ(orders.RecNo(), 2);
     EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[1], U("2|Сидоров|1500|2024-02-01|5"));
 
-    orders.Insert();  // before the current record
+    orders.Insert();  // a table's new record goes at its end
     EXPECT_EQ(orders.RecNo(), 0);
     orders.FieldByName(QStringLiteral("No")).SetAsInteger(9);
     orders.Post();
-    EXPECT_EQ(orders.RecNo(), 2);
+    EXPECT_EQ(orders.RecNo(), 6);
     orders.Append();
     orders.FieldByName(QStringLiteral("No")).SetAsInteger(10);
     orders.Post();
@@ -139,14 +162,14 @@ TEST_F(DataSetTest, EditInsertDeleteReachTheTable) {
 
     orders.First();
     orders.Delete();
-    EXPECT_EQ(orders.FieldByName(QStringLiteral("No")).AsInteger(), 9);  // the next moved up
+    EXPECT_EQ(orders.FieldByName(QStringLiteral("No")).AsInteger(), 2);  // the next moved up
     orders.Last();
     orders.Delete();
-    EXPECT_EQ(orders.FieldByName(QStringLiteral("No")).AsInteger(), 5);  // the last is current
+    EXPECT_EQ(orders.FieldByName(QStringLiteral("No")).AsInteger(), 9);  // the last is current
     QStringList nos;
     for (const QString& row : TableRows(QStringLiteral("orders.db")))
         nos << row.section(u'|', 0, 0);
-    EXPECT_EQ(nos, QStringList({"9", "2", "3", "4", "5"}));
+    EXPECT_EQ(nos, QStringList({"2", "3", "4", "5", "9"}));
 }
 
 TEST_F(DataSetTest, CancelAndMovingWhileEditing) {
@@ -181,8 +204,37 @@ TEST_F(DataSetTest, AFailedWriteKeepsTheEditAndTheTable) {
     EXPECT_EQ(orders.State(), dsEdit);
     EXPECT_EQ(orders.FieldByName(QStringLiteral("No")).AsInteger(), 50);
     EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[0].section(u'|', 0, 0), QStringLiteral("1"));
+    orders.Cancel();
+    orders.Close();  // reopened, the same edit goes in
+    orders.Open();
+    orders.Edit();
+    orders.FieldByName(QStringLiteral("No")).SetAsInteger(50);
     orders.Post();
     EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[0].section(u'|', 0, 0), QStringLiteral("50"));
+}
+
+TEST_F(DataSetTest, AFailedInsertOrDeleteLeavesTheRecordsAsTheyWere) {
+    orders.Open();
+    const QStringList table = TableRows(QStringLiteral("orders.db"));
+    const QStringList shown = Column(orders, QStringLiteral("No"));
+    for (const bool insert : {true, false}) {
+        SCOPED_TRACE(insert ? "insert" : "delete");
+        orders.Close();  // a failed write leaves the result to be opened again
+        orders.Open();
+        orders.SetRecNo(3);
+        demo->table(QStringLiteral("orders.db"))->failNextWrite();
+        if (insert) {
+            orders.Insert();
+            orders.FieldByName(QStringLiteral("No")).SetAsInteger(60);
+            EXPECT_THROW(orders.Post(), EDBEngineError);
+            orders.Cancel();
+        } else {
+            EXPECT_THROW(orders.Delete(), EDBEngineError);
+        }
+        EXPECT_EQ(Column(orders, QStringLiteral("No")), shown);
+        EXPECT_EQ(TableRows(QStringLiteral("orders.db")), table);
+        EXPECT_EQ(orders.RecNo(), 3);
+    }
 }
 
 TEST_F(DataSetTest, AChangeMadeElsewhereIsNotOverwritten) {
@@ -192,11 +244,14 @@ TEST_F(DataSetTest, AChangeMadeElsewhereIsNotOverwritten) {
     q.SQL().Add(QStringLiteral(R"(DELETE FROM "orders.db" WHERE No = 3)"));
     q.ExecSQL();
     EXPECT_EQ(q.RowsAffected(), 1);
+    orders.SetRecNo(4);  // No 4, after the record deleted elsewhere
     orders.Edit();
-    orders.FieldByName(QStringLiteral("No")).SetAsInteger(11);
-    EXPECT_THROW(orders.Post(), EDatabaseError);
-    EXPECT_EQ(TableRows(QStringLiteral("orders.db")).size(), 4);
-    orders.Cancel();
+    orders.FieldByName(U("Кол")).SetAsInteger(99);
+    orders.Post();
+    QStringList rows;
+    for (const QString& row : TableRows(QStringLiteral("orders.db")))
+        rows << row.section(u'|', 0, 0) + u':' + row.section(u'|', 4, 4);
+    EXPECT_EQ(rows, QStringList({"1:10", "2:5", "4:99", "5:10"}));
 }
 
 TEST_F(DataSetTest, LiveQueryEditsReachTheTableAndOthersAreReadOnly) {
@@ -224,7 +279,6 @@ TEST_F(DataSetTest, LiveQueryEditsReachTheTableAndOthersAreReadOnly) {
 
     const char* readOnly[] = {
         R"(SELECT DISTINCT "Клиент" FROM "orders.db")",
-        R"(SELECT No + 1 FROM "orders.db")",
         R"(SELECT COUNT(*) FROM "orders.db")",
         R"(SELECT o.No FROM "orders.db" o, "items.db" i WHERE o.No = i.OrderNo)",
     };
@@ -236,10 +290,67 @@ TEST_F(DataSetTest, LiveQueryEditsReachTheTableAndOthersAreReadOnly) {
         EXPECT_THROW(q.Edit(), EDatabaseError);
         q.Close();
     }
+    // A live result's expression shows what it computes and takes nothing.
+    q.SQL().SetText(QStringLiteral(R"(SELECT No + 1 AS Next, "Клиент" FROM "orders.db")"));
+    q.Open();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("Next")).ReadOnly());
+    EXPECT_FALSE(q.FieldByName(U("Клиент")).ReadOnly());
+    q.Edit();
+    EXPECT_THROW(q.FieldByName(QStringLiteral("Next")).SetAsInteger(1), EDatabaseError);
+    q.Cancel();
+    q.Close();
     q.SetRequestLive(false);
     q.SQL().SetText(QStringLiteral(R"(SELECT * FROM "orders.db")"));
     q.Open();
     EXPECT_FALSE(q.CanModify());
+}
+
+TEST_F(DataSetTest, LiveRecordsThatLookAlikeArePairedOneToOne) {
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SetRequestLive(true);
+    q.SQL().Add(QStringLiteral(R"(SELECT "Кол", "Дата" FROM "orders.db" WHERE "Кол" = 10)"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);  // records 1 and 5 show the same values
+    for (int i = 0; i < 2; ++i) {
+        q.SetRecNo(i + 1);
+        q.Edit();
+        q.FieldByName(U("Кол")).SetAsInteger(11 + i);
+        q.Post();
+    }
+    QStringList kol;
+    for (const QString& row : TableRows(QStringLiteral("orders.db")))
+        kol << row.section(u'|', 4, 4);
+    EXPECT_EQ(kol, QStringList({"11", "5", "15", "", "12"}));
+
+    TQuery other;
+    other.SetDatabaseName(QStringLiteral("DEMO"));
+    other.SQL().Add(QStringLiteral(R"(UPDATE "orders.db" SET "Кол" = 0 WHERE No = 2)"));
+    other.ExecSQL();
+    q.Edit();
+    q.FieldByName(U("Кол")).SetAsInteger(13);
+    q.Post();  // changes its own record only
+    EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[1].section(u'|', 4, 4), QStringLiteral("0"));
+    EXPECT_EQ(TableRows(QStringLiteral("orders.db"))[4].section(u'|', 4, 4), QStringLiteral("13"));
+}
+
+TEST_F(DataSetTest, ALiveResultInItsOwnOrderChangesTheRightRecords) {
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SetRequestLive(true);
+    q.SQL().Add(QStringLiteral(R"(SELECT No, "Кол" FROM "orders.db" ORDER BY "Кол" DESC, No)"));
+    q.Open();
+    EXPECT_EQ(Column(q, QStringLiteral("No")), QStringList({"3", "1", "5", "2", "4"}));
+    q.SetRecNo(2);
+    q.Edit();
+    q.FieldByName(U("Кол")).SetAsInteger(7);
+    q.Post();
+    q.Last();
+    q.Delete();  // record 4, the last shown
+    QStringList rows;
+    for (const QString& row : TableRows(QStringLiteral("orders.db")))
+        rows << row.section(u'|', 0, 0) + u':' + row.section(u'|', 4, 4);
+    EXPECT_EQ(rows, QStringList({"1:7", "2:5", "3:15", "5:10"}));
 }
 
 // Records what a data source tells.
@@ -302,6 +413,19 @@ TEST_F(DataSetTest, DisabledControlsHearOnceWhenTheOutermostEnableComes) {
     EXPECT_EQ(rec.take(), QStringList());  // already at the end: no move
     orders.Prior();
     EXPECT_EQ(rec.take(), QStringList({"record"}));
+}
+
+TEST_F(DataSetTest, AReopenWhileControlsAreDisabledTellsThemToLetGoOfTheFields) {
+    TDataSource source;
+    Recorder rec(source);
+    source.SetDataSet(&orders);
+    orders.Open();
+    rec.take();
+    orders.DisableControls();
+    orders.Close();
+    orders.Open();
+    orders.EnableControls();
+    EXPECT_EQ(rec.take(), QStringList({"state 1", "record"}));  // as an open, not a data change
 }
 
 TEST_F(DataSetTest, DataLinksFollowTheSourceAndItsDataSet) {

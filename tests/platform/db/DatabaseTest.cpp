@@ -21,7 +21,12 @@ TEST_F(DatabaseTest, AliasAndTableNames) {
     Session().GetAliasNames(list);
     EXPECT_EQ(list.ToStringList(), QStringList({"DEMO", "SRV"}));
     Session().GetTableNames(QStringLiteral("DEMO"), QString(), true, true, list);
-    EXPECT_EQ(list.ToStringList(), QStringList({"orders.db", "items.db"}));
+    EXPECT_EQ(list.ToStringList(), QStringList({"items.db", "orders.db"}));
+    aliases->setTableNames(
+        QStringLiteral("DEMO"),
+        {QStringLiteral("orders.db"), QStringLiteral("items.db"), QStringLiteral("sys.db")});
+    Session().GetTableNames(QStringLiteral("DEMO"), QString(), true, true, list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"orders.db", "items.db", "sys.db"}));
     Session().GetTableNames(QStringLiteral("demo"), QStringLiteral("o*"), false, true, list);
     EXPECT_EQ(list.ToStringList(), QStringList({"orders"}));
     EXPECT_THROW(Session().GetTableNames(QStringLiteral("NOPE"), QString(), true, true, list),
@@ -80,7 +85,7 @@ TEST_F(DatabaseTest, ADatabaseOfTheProgramServesItsDatasetsByName) {
     EXPECT_EQ(aliases->connectCount(QStringLiteral("DEMO")), 2);
 }
 
-TEST_F(DatabaseTest, AFolderNeedsTheStandardDriver) {
+TEST_F(DatabaseTest, ANameThatIsNoAliasOrFolderFailsToConnect) {
     TDatabase db;
     db.SetDatabaseName(QStringLiteral("/data/tables"));
     EXPECT_THROW(db.Open(), EDBEngineError);
@@ -120,6 +125,63 @@ TEST_F(DatabaseTest, LoginAsksWithTheUserNameAndKeepsNoPassword) {
     local.SetDatabaseName(QStringLiteral("DEMO"));
     local.OnLogin = [](TDatabase&, TStrings&) { ADD_FAILURE() << "local tables ask no login"; };
     local.Open();
+}
+
+TEST_F(DatabaseTest, OfTwoDatabasesOfOneNameTheConnectedOneIsFound) {
+    TDatabase program;
+    program.SetDatabaseName(QStringLiteral("SRV"));
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("srv")), &program);
+    TDatabase* listing = nullptr;
+    {
+        TDatabase temp;  // as the table dialog's connection, asked for its login
+        temp.SetDatabaseName(QStringLiteral("SRV"));
+        temp.OnLogin = [](TDatabase& db, TStrings& login) {
+            login.SetValue(QStringLiteral("USER NAME"), QStringLiteral("anna"));
+            login.SetValue(QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+            db.Params().Assign(login);
+        };
+        temp.Open();
+        listing = Session().FindDatabase(QStringLiteral("SRV"));
+        EXPECT_EQ(listing, &temp);
+        program.SetLoginPrompt(false);
+        program.Params().Assign(listing->Params());  // the login carried over
+        program.Open();
+    }
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("SRV")), &program);
+    EXPECT_EQ(aliases->connectCount(QStringLiteral("SRV")), 2);
+}
+
+TEST_F(DatabaseTest, TheSessionsTraceSinkHearsItsConnectionsAndNoPassword) {
+    QStringList seen;
+    unsigned categories = 0;
+    TDatabase early;  // connected before the sink is set
+    early.SetDatabaseName(QStringLiteral("DEMO"));
+    early.Open();
+    Session().SetTraceSink({[&](engine::TraceCategory c, const QString& text) {
+                                categories |= static_cast<unsigned>(c);
+                                seen << text;
+                            },
+                            engine::kAllTraceCategories});
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.SQL().Add(QStringLiteral(R"(SELECT * FROM "items.db")"));
+    q.Open();
+    EXPECT_NE(categories & static_cast<unsigned>(engine::TraceCategory::Prepare), 0u);
+
+    TDatabase srv;
+    srv.SetDatabaseName(QStringLiteral("SRV"));
+    srv.OnLogin = [](TDatabase&, TStrings& login) {
+        login.SetValue(QStringLiteral("PASSWORD"), QStringLiteral("secret"));
+    };
+    srv.Params().SetValue(QStringLiteral("USER NAME"), QStringLiteral("anna"));
+    srv.Open();
+    TQuery s;
+    s.SetDatabaseName(QStringLiteral("SRV"));
+    s.SQL().Add(QStringLiteral(R"(SELECT * FROM "CUST")"));
+    s.Open();
+    EXPECT_FALSE(seen.filter(QStringLiteral("CUST")).isEmpty());
+    EXPECT_TRUE(seen.filter(QStringLiteral("secret")).isEmpty());
+    Session().SetTraceSink({});
 }
 
 class TransactionTest : public DatabaseTest {

@@ -33,11 +33,8 @@ DbTest::DbTest() {
     demo->add(QStringLiteral("items.db"),
               {{QStringLiteral("OrderNo"), ftInteger, 0}, {QStringLiteral("Qty"), ftInteger, 0}},
               {{I(1), I(2)}, {I(2), I(3)}});
-    aliases->setTableNames(QStringLiteral("DEMO"),
-                           {QStringLiteral("orders.db"), QStringLiteral("items.db")});
     server = aliases->add(QStringLiteral("SRV"), true);
     server->add(QStringLiteral("CUST"), {{QStringLiteral("Id"), ftInteger, 0}}, {{I(1)}});
-    aliases->setTableNames(QStringLiteral("SRV"), {QStringLiteral("CUST")});
     aliases->setLogin(QStringLiteral("SRV"), QStringLiteral("anna"), QStringLiteral("secret"));
     Session().SetAliasProvider(aliases);
     Session().SetKeepConnections(true);
@@ -48,7 +45,7 @@ DbTest::~DbTest() {
     Session().SetAliasProvider(nullptr);
 }
 
-QStringList DbTest::Column(TDataSet& dataSet, const QString& fieldName) {
+QStringList Column(TDataSet& dataSet, const QString& fieldName) {
     QStringList values;
     const int keep = dataSet.RecNo();
     dataSet.DisableControls();

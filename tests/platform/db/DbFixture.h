@@ -41,14 +41,15 @@ inline QString U(const char* text) {
 
 rtl::FormatSettings TestSettings();
 
+// The values of one field over the records shown, from the first on; the
+// current record is left where it was.
+QStringList Column(TDataSet& dataSet, const QString& fieldName);
+
 class DbTest : public ::testing::Test {
 protected:
     DbTest();
     ~DbTest() override;
 
-    // The values of one field over the records shown, from the first on;
-    // the current record is left where it was.
-    static QStringList Column(TDataSet& dataSet, const QString& fieldName);
     // What the memory table holds now, one "a|b|c" line per record.
     QStringList TableRows(const QString& name) const;
 

@@ -138,7 +138,8 @@ TEST_F(QueryTest, APrepareErrorCanBeRaisedAgainWithANewMessage) {
         EXPECT_STREQ(e.what(), replaced.toUtf8().constData());
     }
     EXPECT_FALSE(q.Prepared());
-    EXPECT_EQ(q.Database(), nullptr);  // the failed prepare holds no connection
+    // the failed prepare holds no connection
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("DEMO"))->RefCount(), 0);
 
     setSql(R"(SELECT * FROM "missing.db")");
     EXPECT_THROW(q.Prepare(), EDBEngineError);
@@ -163,16 +164,18 @@ TEST_F(QueryTest, AStatementWithoutRecordsRunsWhenOpened) {
 
 TEST_F(QueryTest, ItHoldsItsDatabaseWhilePreparedOrOpen) {
     setSql(R"(SELECT * FROM "orders.db")");
-    EXPECT_EQ(q.Database(), nullptr);
     q.Prepare();
-    TDatabase* db = q.Database();
+    TDatabase* db = Session().FindDatabase(QStringLiteral("DEMO"));
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->RefCount(), 1);
+    EXPECT_EQ(q.Database(), nullptr);  // a closed query uses none
     q.Open();
-    q.Close();
     EXPECT_EQ(q.Database(), db);
+    q.Close();
+    EXPECT_EQ(db->RefCount(), 1);
+    Session().DropConnections();  // held by the prepared query: it stays
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("DEMO")), db);
     q.UnPrepare();
-    EXPECT_EQ(q.Database(), nullptr);
     EXPECT_EQ(db->RefCount(), 0);
 
     q.Open();
@@ -183,7 +186,19 @@ TEST_F(QueryTest, ItHoldsItsDatabaseWhilePreparedOrOpen) {
     EXPECT_EQ(q.RecordCount(), 1);
 }
 
-TEST_F(QueryTest, NoDatabaseNameNeedsTheStandardDriver) {
+TEST_F(QueryTest, AnotherDatabaseNameUnpreparesIt) {
+    setSql(R"(SELECT * FROM "items.db")");
+    q.Prepare();
+    q.SetDatabaseName(QStringLiteral("SRV"));
+    EXPECT_FALSE(q.Prepared());
+    Session().DropConnections();  // the old database is free to go
+    EXPECT_EQ(Session().FindDatabase(QStringLiteral("DEMO")), nullptr);
+    q.SetDatabaseName(QStringLiteral("DEMO"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(QueryTest, AFailedConnectLeavesNoDatabaseBehind) {
     q.SetDatabaseName(QString());
     setSql(R"(SELECT * FROM "/data/orders.db")");
     EXPECT_THROW(q.Open(), EDBEngineError);

@@ -181,8 +181,11 @@ TEST_F(SearchTest, AFilterStaysOverANewStatementAndFailsWhereItsFieldIsMissing) 
     q.SQL().SetText(QStringLiteral(R"(SELECT * FROM "items.db")"));
     EXPECT_THROW(q.Open(), EDatabaseError);
     EXPECT_FALSE(q.Active());
-    q.SetFilter(QString());
+    q.SetFiltered(false);  // switched off, the filter waits for a result that has its field
     q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_THROW(q.SetFiltered(true), EDatabaseError);
+    EXPECT_FALSE(q.Filtered());
     EXPECT_EQ(q.RecordCount(), 2);
 }
 

@@ -74,7 +74,8 @@ EngineTest::EngineTest() {
                   {I(25), I(5), S("Bob"), D(2005, 7, 7)},
                   {I(40), I(25), S("Cid"), D(2010, 1, 1)},
                   {I(26), I(5), S("Dan"), D(1998, 1, 1)}});
-    db = std::make_unique<engine::Connection>(catalog);
+    db = std::make_unique<engine::Connection>(catalog,
+                                              std::make_shared<engine::PatternFormatRules>());
 }
 
 engine::Query::Outcome EngineTest::run(const QString& sql,

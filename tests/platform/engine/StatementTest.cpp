@@ -231,7 +231,7 @@ TEST_F(EngineTest, ParameterValuesAreBoundNeverPasted) {
                    {{hostile, ftString}}),
               QStringList());
     auto q = db->prepare(QStringLiteral(R"~(SELECT o.No FROM "orders.db" o WHERE o.Name = :n)~"));
-    EXPECT_FALSE(q->sqliteText().contains(QStringLiteral(":n")));
+    EXPECT_FALSE(q->nativeText().contains(QStringLiteral(":n")));
 }
 
 struct ErrorCase {

@@ -1,0 +1,51 @@
+// The inside of a local connection, shared by its queries and live results:
+// the SQLite database, the decoded tables by their source, the transaction
+// state and the trace.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "engine/Connection.h"
+#include "engine/Sqlite.h"
+#include "engine/TableData.h"
+#include "engine/VirtualTable.h"
+
+namespace engine {
+
+struct Connection::Impl {
+    std::shared_ptr<TableCatalog> catalog;
+    std::shared_ptr<SqliteDatabase> db;
+    std::unique_ptr<VirtualTableRegistry> registry;
+    std::shared_ptr<const FormatRules> rules;
+    TraceSink trace;
+    struct Entry {
+        std::shared_ptr<TableSource> source;
+        std::shared_ptr<TableData> data;  // null for a native table
+        QString sqlName;                  // quoted, with its schema
+        QString vtabName;                 // the virtual table's name; empty for a native table
+    };
+    std::map<const TableSource*, Entry> tables;
+    int counter = 0;
+    bool inTransaction = false;
+    bool nativeTransaction = false;  // BEGIN sent to the SQLite database
+
+    Impl(std::shared_ptr<TableCatalog> c, std::shared_ptr<const FormatRules> r, TraceSink t);
+
+    void report(TraceCategory category, const QString& text) const {
+        if (trace.wants(category)) trace.callback(category, text);
+    }
+
+    Entry& entry(const std::shared_ptr<TableSource>& source);
+    // Decodes a table again when its data changed since it was read, unless
+    // it holds changes of an open transaction.
+    void refresh(const std::shared_ptr<TableSource>& source);
+    void forget(const QString& name);
+    // After a change of a decoded table: written back at once, or left for
+    // the commit inside a transaction. A failed write reloads the table, so
+    // it holds what the file holds, and raises.
+    void changesDone(Entry& e);
+    void write(Entry& e);
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Opening a database by the name a program gives: an alias of the
+// catalogue (standard, SQLite, or server driver), or a folder of table
+// files given directly.
+#pragma once
+
+#include <memory>
+
+#include "engine/AliasCatalog.h"
+#include "engine/DriverConnection.h"
+#include "engine/FormatRules.h"
+
+class TStrings;
+
+namespace engine {
+
+struct OpenOptions {
+    std::shared_ptr<const FormatRules> rules;  // none: the process-wide format settings
+    TraceSink trace;
+    // "USER NAME" and "PASSWORD" of a login, for drivers that ask for them;
+    // never stored and never traced.
+    const TStrings* login = nullptr;
+};
+
+// An empty name or an existing folder opens that folder with the standard
+// driver; any other name must be an alias. Raises EDBEngineError for an
+// unknown alias, a missing folder or database file, and a driver this
+// build cannot open.
+std::unique_ptr<DriverConnection> OpenDatabase(const QString& name,
+                                               std::shared_ptr<const AliasCatalog> aliases,
+                                               const OpenOptions& options = {});
+
+// The table catalogue of an alias or folder as OpenDatabase would use it.
+std::shared_ptr<TableCatalog> OpenCatalog(const QString& name,
+                                          std::shared_ptr<const AliasCatalog> aliases);
+
+}  // namespace engine

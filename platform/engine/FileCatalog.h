@@ -1,0 +1,85 @@
+// The standard driver: a folder of Paradox (.db) and dBASE (.dbf) tables,
+// and text tables with their schema. A table is named relative to the
+// folder, by full path, or as :ALIAS:name, and found without regard to case;
+// its records are read through platform/tables and written back by
+// rewriting the file atomically.
+#pragma once
+
+#include <QHash>
+#include <memory>
+
+#include "engine/TableSource.h"
+#include "tables/Table.h"
+
+namespace engine {
+
+class AliasCatalog;
+
+// One table file. Its version follows the size and modification time of
+// the file and its memo file, so a decoded copy knows when to read again.
+class FileTable : public TableSource {
+public:
+    // Raises EDBEngineError when the file cannot be read as a table.
+    explicit FileTable(QString path);
+
+    const QString& path() const { return path_; }
+    std::vector<ColumnDef> columns() const override;
+    qint64 recordCount() const override;
+    Record record(qint64 index) const override;
+    void readRecords(const std::function<void(const Record&)>& each) const override;
+    bool readFileRecords(const std::function<void(const tables::Record&)>& each) const override;
+    qint64 version() const override;
+    void writeRecords(const std::vector<Record>& records) override;
+    QString tableName() const override { return path_; }
+
+private:
+    void readHeader();
+
+    QString path_;
+    QStringList memoFiles_;  // found when the table is opened
+    tables::TableInfo info_;
+    qint64 headerVersion_ = -1;
+};
+
+class FileCatalog : public TableCatalog {
+public:
+    // aliases resolves :ALIAS:name; without it such names are unknown.
+    // defaultExtension is tried for a name without one (".db" or ".dbf").
+    explicit FileCatalog(QString folder, std::shared_ptr<const AliasCatalog> aliases = nullptr,
+                         QString defaultExtension = QStringLiteral(".db"));
+
+    const QString& folder() const { return folder_; }
+    // The file a name stands for; raises EDBEngineError when there is none.
+    QString resolve(const QString& name) const;
+
+    std::shared_ptr<TableSource> openTable(const QString& name) override;
+    // Creates a table file of the type its extension says, replacing one of
+    // that name with its companion files.
+    void createTable(const QString& name, const std::vector<ColumnDef>& columns,
+                     const std::vector<QString>& primaryKey) override;
+    void dropTable(const QString& name) override;
+    QStringList tableNames(bool systemTables) const override;
+    QString describe() const override { return folder_; }
+
+private:
+    QString target(const QString& name) const;  // where a new table of that name goes
+
+    QString folder_;
+    std::shared_ptr<const AliasCatalog> aliases_;
+    QString defaultExtension_;
+    QHash<QString, std::shared_ptr<FileTable>> open_;  // by real path
+};
+
+// The files that belong to a table file: its memo, index and schema files,
+// found without regard to case; the table file itself first.
+QStringList TableFiles(const QString& path);
+// After a table at path was written anew: removes the companions it had
+// before that the new table does not rewrite (its indexes never fit, its
+// memo file only while it has memo fields).
+void RemoveStaleCompanions(const QString& path, const QStringList& before,
+                           const std::vector<tables::FieldDef>& fields);
+// Removes a table file and its companions; raises EDBEngineError when one
+// of them stays.
+void DeleteTableFiles(const QString& path);
+
+}  // namespace engine

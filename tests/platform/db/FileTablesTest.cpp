@@ -1,0 +1,171 @@
+// The layer on real table files (copies of the demo tables) through the
+// engine's alias catalogue and standard driver: live edits reaching the
+// file, rollback and commit, tables named by full path, and copies into
+// each table type read back.
+#include <QDir>
+#include <QFile>
+
+#include "DbFixture.h"
+#include "db/BatchMove.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "db/Table.h"
+#include "engine/AliasCatalog.h"
+#include "engine/DemoAlias.h"
+#include "engine/Drivers.h"
+#include "platform/rtl/TestFiles.h"
+
+namespace dbtest {
+namespace {
+
+class FileTablesTest : public ::testing::Test {
+protected:
+    FileTablesTest() {
+        const QDir demo(engine::BundledDemoFolder());
+        for (const QString& f : demo.entryList(QDir::Files))
+            QFile::copy(demo.filePath(f), data.PathOf(f));
+        TStringList params;
+        params.Add(QStringLiteral("PATH=") + data.Path());
+        aliases->add(QStringLiteral("FILES"), QStringLiteral("STANDARD"), params);
+        Session().SetAliasProvider(std::make_shared<db::EngineAliases>(aliases));
+    }
+    ~FileTablesTest() override {
+        Session().DropConnections();
+        Session().SetAliasProvider(nullptr);
+    }
+    // What a fresh connection reads from the files.
+    QString company(int custNo) {
+        auto c = engine::OpenDatabase(data.Path(), aliases);
+        const auto r =
+            c->prepare(QStringLiteral(R"(SELECT Company FROM "customer.db" WHERE CustNo = %1)")
+                           .arg(custNo))
+                ->open();
+        return r.recordCount() == 1 ? std::get<QString>(r.value(0, 0)) : QStringLiteral("?");
+    }
+    void open(TTable& t, const QString& database, const QString& table) {
+        t.SetDatabaseName(database);
+        t.SetTableName(table);
+        t.Open();
+    }
+
+    rtl::ScopedFormatSettings settings_{TestSettings()};
+    TempFolder data;
+    TempFolder config;
+    std::shared_ptr<engine::AliasCatalog> aliases =
+        std::make_shared<engine::AliasCatalog>(config.PathOf(QStringLiteral("aliases.ini")));
+};
+
+TEST(FirstStart, OpeningTheSessionWritesTheDemoAlias) {
+    TempFolder config;
+    const QString path = config.PathOf(QStringLiteral("aliases.ini"));
+    TSession session(QStringLiteral("Test"));
+    session.SetAliasProvider(
+        std::make_shared<db::EngineAliases>(std::make_shared<engine::AliasCatalog>(path)));
+    session.Open();
+    EXPECT_TRUE(session.Active());
+    EXPECT_TRUE(QFile::exists(path));
+    TStringList list;
+    session.GetAliasNames(list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"DEMO"}));
+    session.GetTableNames(QStringLiteral("DEMO"), QStringLiteral("*.dbf"), false, true, list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"customer", "items", "orders", "parts"}));
+    session.DropConnections();
+}
+
+TEST_F(FileTablesTest, AliasesAndTheirTables) {
+    TStringList list;
+    Session().GetAliasNames(list);
+    EXPECT_EQ(list.ToStringList(), QStringList({"FILES"}));
+    Session().GetTableNames(QStringLiteral("FILES"), QStringLiteral("*.db"), true, true, list);
+    EXPECT_EQ(list.ToStringList(),
+              QStringList({"customer.db", "items.db", "orders.db", "parts.db"}));
+}
+
+TEST_F(FileTablesTest, ALiveEditReachesTheFile) {
+    TTable t;
+    open(t, QStringLiteral("FILES"), QStringLiteral("customer.db"));
+    const int custNo = static_cast<int>(t.FieldByName(QStringLiteral("CustNo")).AsInteger());
+    t.Edit();
+    t.FieldByName(QStringLiteral("Company")).SetAsString(U("Ромашка"));
+    t.Post();
+    EXPECT_EQ(company(custNo), U("Ромашка"));
+    t.Close();
+
+    TTable byPath;  // no database: the full path says where
+    open(byPath, QString(), data.PathOf(QStringLiteral("customer.db")));
+    EXPECT_EQ(byPath.TableType(), ttParadox);
+    EXPECT_EQ(byPath.RecordCount(), 6);
+    EXPECT_EQ(byPath.FieldByName(QStringLiteral("Company")).AsString(), U("Ромашка"));
+}
+
+TEST_F(FileTablesTest, RollbackLeavesTheFileAndCommitWritesIt) {
+    TDatabase db;
+    db.SetDatabaseName(QStringLiteral("FILES"));
+    db.SetTransIsolation(tiDirtyRead);
+    db.Open();
+    TTable t;
+    open(t, QStringLiteral("FILES"), QStringLiteral("customer.db"));
+    EXPECT_EQ(t.Database(), &db);
+    const int custNo = static_cast<int>(t.FieldByName(QStringLiteral("CustNo")).AsInteger());
+    const QString before = t.FieldByName(QStringLiteral("Company")).AsString();
+    const QByteArray bytes = data.ReadBytes(QStringLiteral("customer.db"));
+
+    db.StartTransaction();
+    t.Edit();
+    t.FieldByName(QStringLiteral("Company")).SetAsString(QStringLiteral("Rolled"));
+    t.Post();
+    EXPECT_EQ(data.ReadBytes(QStringLiteral("customer.db")), bytes);
+    db.Rollback();
+    EXPECT_EQ(data.ReadBytes(QStringLiteral("customer.db")), bytes);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Company")).AsString(), before);
+
+    db.StartTransaction();
+    t.Edit();
+    t.FieldByName(QStringLiteral("Company")).SetAsString(QStringLiteral("Committed"));
+    t.Post();
+    EXPECT_EQ(company(custNo), before);
+    db.Commit();
+    EXPECT_EQ(company(custNo), QStringLiteral("Committed"));
+}
+
+TEST_F(FileTablesTest, ABatchMoveIntoEachTableTypeReadsBack) {
+    TQuery source;
+    source.SetDatabaseName(QStringLiteral("FILES"));
+    source.SQL().Add(QStringLiteral(R"(SELECT CustNo, City, Since FROM "customer.db")"));
+    source.Open();
+    const QStringList cities = Column(source, QStringLiteral("City"));
+    struct Case {
+        const char* name;
+        TTableType type;
+        const char* file;
+    };
+    const Case cases[] = {{"Pdox1", ttParadox, "Pdox1.db"},
+                          {"Dbf_1", ttDBase, "Dbf_1.dbf"},
+                          {"Text1.txt", ttDefault, "Text1.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTable dest;
+        dest.SetDatabaseName(QStringLiteral("FILES"));
+        dest.SetTableName(QString::fromUtf8(c.name));
+        dest.SetTableType(c.type);
+        TBatchMove move;
+        move.SetMode(batCopy);
+        move.SetSource(&source);
+        move.SetDestination(&dest);
+        move.Mappings().Add(QStringLiteral("Town=City"));
+        move.Mappings().Add(QStringLiteral("No=CustNo"));
+        move.Execute();
+        EXPECT_EQ(move.MovedCount(), 6);
+        ASSERT_TRUE(QFile::exists(data.PathOf(QString::fromUtf8(c.file))));
+
+        TTable back;
+        open(back, QStringLiteral("FILES"), QString::fromUtf8(c.file));
+        ASSERT_EQ(back.FieldCount(), 2);
+        EXPECT_EQ(back.Fields(0)->FieldName(), QStringLiteral("Town"));
+        EXPECT_EQ(Column(back, QStringLiteral("Town")), cities);
+    }
+}
+
+}  // namespace
+}  // namespace dbtest
