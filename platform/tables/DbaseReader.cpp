@@ -318,6 +318,69 @@ private:
         runAt_ = 0;
     }
 
+    // A decimal number. Up to 15 digits, the digits as an integer divided
+    // by a power of ten give the correctly rounded double without the
+    // general parser; longer numbers (and a comma for the point, which some
+    // writers use) go through std::from_chars.
+    static bool ParseNumber(const char* p, int n, double& out) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        int i = 0;
+        const bool negative = p[0] == '-';
+        if (p[0] == '-' || p[0] == '+') ++i;
+        qint64 mantissa = 0;
+        int digits = 0;
+        int scale = -1;
+        for (; i < n; ++i) {
+            const char ch = p[i];
+            if (ch >= '0' && ch <= '9') {
+                mantissa = mantissa * 10 + (ch - '0');
+                ++digits;
+                if (scale >= 0) ++scale;
+            } else if ((ch == '.' || ch == ',') && scale < 0) {
+                scale = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == n && digits > 0 && digits <= 15) {
+            const double m = static_cast<double>(mantissa);
+            out = scale > 0 ? m / kPowers[scale] : m;
+            if (negative) out = -out;
+            return true;
+        }
+        char buf[32];
+        const int length = std::min(n, 31);
+        std::memcpy(buf, p, static_cast<size_t>(length));
+        for (int k = 0; k < length; ++k)
+            if (buf[k] == ',') buf[k] = '.';
+        const char* from = buf + (buf[0] == '+');
+        const auto r = std::from_chars(from, buf + length, out);
+        return r.ec == std::errc() && r.ptr == buf + length;
+    }
+
+    // A date of eight digits YYYYMMDD; false for blanks and impossible dates.
+    static bool ParseDate(const char* p, TDateTime& out) {
+        int value[8];
+        for (int k = 0; k < 8; ++k) {
+            if (p[k] < '0' || p[k] > '9') return false;
+            value[k] = p[k] - '0';
+        }
+        const int y = value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3];
+        const int m = value[4] * 10 + value[5];
+        const int d = value[6] * 10 + value[7];
+        if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+        // Days of the proleptic Gregorian calendar counted from 1 March of
+        // year 0, less those up to the TDateTime epoch.
+        const int yy = m <= 2 ? y - 1 : y;
+        const int era = yy / 400;
+        const int yoe = yy - era * 400;
+        const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        out = static_cast<double>(era * 146097 + doe - 693899);
+        return true;
+    }
+
     // The field without the blanks around it.
     static void Trim(const char*& p, int& n) {
         while (n > 0 && (p[0] == ' ' || p[0] == 0)) ++p, --n;
@@ -328,6 +391,13 @@ private:
         int n = c.length;
         switch (c.type) {
             case 'C': {
+                // Trailing blanks, eight at a time while they last.
+                while (n >= 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p + n - 8, 8);
+                    if (word != 0x2020202020202020ull) break;
+                    n -= 8;
+                }
                 while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
                 if (n == 0) return v.SetNull();
                 return decoder_.Decode(v.TextBuffer(ValueKind::Text), p, n);
@@ -337,21 +407,19 @@ private:
                 Trim(p, n);
                 if (n == 0 || p[0] == '*') return v.SetNull();
                 if (c.type == 'N' && c.decimals == 0 && c.length <= 9) {
+                    // At most nine characters: no overflow to guard.
+                    int i = (p[0] == '-' || p[0] == '+') ? 1 : 0;
+                    if (i == n) return v.SetNull();
                     qint64 x = 0;
-                    const auto r = std::from_chars(p + (p[0] == '+'), p + n, x);
-                    if (r.ec != std::errc() || r.ptr != p + n) return v.SetNull();
-                    return v.SetInt(x);
+                    for (; i < n; ++i) {
+                        const unsigned digit = static_cast<unsigned char>(p[i]) - '0';
+                        if (digit > 9) return v.SetNull();
+                        x = x * 10 + digit;
+                    }
+                    return v.SetInt(p[0] == '-' ? -x : x);
                 }
                 double d = 0;
-                const char* q = p;
-                if (*q == '+') ++q;
-                // Some writers use a comma for the point.
-                char buf[32];
-                std::memcpy(buf, q, static_cast<size_t>(p + n - q));
-                for (int i = 0; i < p + n - q; ++i)
-                    if (buf[i] == ',') buf[i] = '.';
-                const auto r = std::from_chars(buf, buf + (p + n - q), d);
-                if (r.ec != std::errc() || r.ptr != buf + (p + n - q)) return v.SetNull();
+                if (!ParseNumber(p, n, d)) return v.SetNull();
                 return v.SetDouble(ValueKind::Float, d);
             }
             case 'L':
@@ -370,17 +438,8 @@ private:
                         return v.SetNull();
                 }
             case 'D': {
-                int parts[3] = {0, 0, 0};
-                const int widths[3] = {4, 2, 2};
-                int at = 0;
-                for (int k = 0; k < 3; ++k) {
-                    for (int j = 0; j < widths[k]; ++j, ++at) {
-                        if (p[at] < '0' || p[at] > '9') return v.SetNull();
-                        parts[k] = parts[k] * 10 + (p[at] - '0');
-                    }
-                }
                 TDateTime d = 0;
-                if (!TryEncodeDate(parts[0], parts[1], parts[2], d)) return v.SetNull();
+                if (!ParseDate(p, d)) return v.SetNull();
                 return v.SetDouble(ValueKind::Date, d);
             }
             case 'I':
@@ -523,8 +582,8 @@ void RefuseProductionIndex(const QString& path) {
                 .arg(path));
 }
 
-std::unique_ptr<TableReader> OpenReader(const QString& path) {
-    return std::make_unique<Reader>(path, rtl::kAnsiCodePage);
+std::unique_ptr<TableReader> OpenReader(const QString& path, int defaultCodePage) {
+    return std::make_unique<Reader>(path, defaultCodePage);
 }
 
 }  // namespace tables::dbase

@@ -334,9 +334,12 @@ private:
                 if (c.decimals == 0) {
                     const auto n = IntegerOf(v);
                     if (!n) {
-                        if (NumberOf(v))
+                        const auto d = NumberOf(v);
+                        if (!d) WrongKind(i, v);
+                        if (*d != std::floor(*d))
                             RefuseValue(i, QStringLiteral("the field holds no fraction"));
-                        WrongKind(i, v);
+                        // Whole numbers beyond 2^53 keep the digits the double has.
+                        return PutNumber(i, c, QByteArray::number(*d, 'f', 0));
                     }
                     return PutNumber(i, c, QByteArray::number(*n));
                 }

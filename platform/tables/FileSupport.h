@@ -91,10 +91,22 @@ public:
     explicit TextDecoder(int codePage);
     int CodePage() const { return codePage_; }
     void Decode(QString& out, const char* bytes, qsizetype length) const {
-        out.resize(length);
+        if (out.size() != length) out.resize(length);
         char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         const auto* src = reinterpret_cast<const unsigned char*>(bytes);
-        for (qsizetype i = 0; i < length; ++i) dst[i] = table_[src[i]];
+        qsizetype i = 0;
+        // Every supported code page keeps ASCII in its lower half, so runs
+        // of eight ASCII bytes widen without the table.
+        for (; i + 8 <= length; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, src + i, 8);
+            if (word & 0x8080808080808080ull) {
+                for (int k = 0; k < 8; ++k) dst[i + k] = table_[src[i + k]];
+            } else {
+                for (int k = 0; k < 8; ++k) dst[i + k] = static_cast<char16_t>(src[i + k]);
+            }
+        }
+        for (; i < length; ++i) dst[i] = table_[src[i]];
     }
     QString Decode(const char* bytes, qsizetype length) const {
         QString s;

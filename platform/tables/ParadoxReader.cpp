@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
@@ -78,8 +79,8 @@ private:
 
 class Reader : public TableReader {
 public:
-    explicit Reader(const QString& path)
-        : path_(path), header_(ReadHeader(path)), decoder_(header_.info.codePage) {
+    Reader(const QString& path, int defaultCodePage)
+        : path_(path), header_(ReadHeader(path, defaultCodePage)), decoder_(header_.info.codePage) {
         info_ = header_.info;
         file_.setFileName(path);
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -144,6 +145,20 @@ private:
         return run_.constData() + static_cast<qint64>(n - runFirst_) * header_.blockSize;
     }
 
+    // Milliseconds since the start of year 1 as a TDateTime, the same
+    // number EncodeDate and EncodeTime give for that moment.
+    static double TimestampOf(double ms) {
+        if (ms >= 0 && ms < 9.0e15 && ms == std::floor(ms)) {
+            const auto whole = static_cast<qint64>(ms);
+            const qint64 days = whole / 86400000 - kDayOffset;
+            const double fraction = static_cast<double>(whole % 86400000) / kMsPerDay;
+            return days < 0 ? static_cast<double>(days) - fraction
+                            : static_cast<double>(days) + fraction;
+        }
+        const double days = std::floor(ms / kMsPerDay);
+        return CombineDateTime(days - kDayOffset, (ms - days * kMsPerDay) / kMsPerDay);
+    }
+
     static void AssignBytes(QByteArray& out, const char* p, qsizetype n) {
         out.resize(n);
         std::memcpy(out.data(), p, static_cast<size_t>(n));
@@ -159,8 +174,8 @@ private:
         const char* p = record + c.offset;
         switch (c.type) {
             case kAlpha: {
-                int n = 0;
-                while (n < c.bytes && p[n]) ++n;
+                const void* end = std::memchr(p, 0, static_cast<size_t>(c.bytes));
+                const int n = end ? static_cast<int>(static_cast<const char*>(end) - p) : c.bytes;
                 if (n == 0) return out.SetNull();
                 decoder_.Decode(out.TextBuffer(ValueKind::Text), p, n);
                 return;
@@ -188,12 +203,7 @@ private:
                 const std::uint64_t bits = Be64(p);
                 if (bits == 0) return out.SetNull();
                 const double v = DecodeDouble(bits);
-                if (c.type == kTimestamp) {
-                    const double days = std::floor(v / kMsPerDay);
-                    return out.SetDouble(
-                        ValueKind::DateTime,
-                        CombineDateTime(days - kDayOffset, (v - days * kMsPerDay) / kMsPerDay));
-                }
+                if (c.type == kTimestamp) return out.SetDouble(ValueKind::DateTime, TimestampOf(v));
                 return out.SetDouble(c.type == kNumber ? ValueKind::Float : ValueKind::Currency, v);
             }
             case kLogical: {
@@ -263,7 +273,7 @@ private:
 
 }  // namespace
 
-Header ReadHeader(const QString& path) {
+Header ReadHeader(const QString& path, int defaultCodePage) {
     const QByteArray bytes = ReadFileBytes(path, 0x10000);
     const ByteSpan h(path, bytes.constData(), bytes.size());
     if (bytes.size() < kBaseHeaderEnd) ThrowDamaged(path, QStringLiteral("the file is too short"));
@@ -278,6 +288,7 @@ Header ReadHeader(const QString& path) {
     if (version == 0) ThrowDamaged(path, QStringLiteral("the file version is unknown"));
     if (blockKb < 1 || blockKb > 32) ThrowDamaged(path, QStringLiteral("the block size is bad"));
     out.blockSize = blockKb * 1024;
+    out.info.blockSize = out.blockSize;
     if (out.recordSize == 0 || out.recordSize > out.blockSize - kBlockHeader)
         ThrowDamaged(path, QStringLiteral("the record size is bad"));
     if (out.headerSize < kBaseHeaderEnd || out.headerSize > bytes.size())
@@ -295,7 +306,9 @@ Header ReadHeader(const QString& path) {
     info.recordCount = h.U32(kHdrNumRecords);
     info.keyFieldCount = out.fileType == kKeyedTable ? h.U16(kHdrKeyFields) : 0;
     int pos = kBaseHeaderEnd;
-    info.codePage = 437;
+    // Tables before 4.0 and those written without one name no code page;
+    // a code page we lack is read as the DOS page closest to all of them.
+    info.codePage = rtl::IsSupportedCodePage(defaultCodePage) ? defaultCodePage : 437;
     if (version >= 40) {
         const int cp = h.U16(kHdrCodePage);
         if (cp != 0) info.codePage = rtl::IsSupportedCodePage(cp) ? cp : 437;
@@ -355,8 +368,8 @@ QStringList SecondaryIndexFiles(const QString& path) {
     return found;
 }
 
-std::unique_ptr<TableReader> OpenReader(const QString& path) {
-    return std::make_unique<Reader>(path);
+std::unique_ptr<TableReader> OpenReader(const QString& path, int defaultCodePage) {
+    return std::make_unique<Reader>(path, defaultCodePage);
 }
 
 }  // namespace tables::paradox

@@ -32,9 +32,10 @@ struct Header {
 
 // Parses the header of a .db file; raises EDBEngineError when it is damaged
 // or not a Paradox table.
-Header ReadHeader(const QString& path);
+// defaultCodePage serves tables whose header names none.
+Header ReadHeader(const QString& path, int defaultCodePage);
 
-std::unique_ptr<TableReader> OpenReader(const QString& path);
+std::unique_ptr<TableReader> OpenReader(const QString& path, int defaultCodePage);
 // rewrite: keep the existing table's structure (info is its header's).
 std::unique_ptr<TableWriter> OpenWriter(const QString& path, const TableInfo& info);
 

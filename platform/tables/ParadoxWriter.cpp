@@ -152,8 +152,10 @@ private:
         counts_.push_back(inBlock_);
         inBlock_ = 0;
         if (blocks_ > 0xFFFF)
-            throw EDBEngineError(QStringLiteral("Table %1 has too many records for its block size.")
-                                     .arg(file_.fileName()));
+            throw EDBEngineError(
+                QStringLiteral("Table %1 has too many records for its block size; a larger block "
+                               "size or the record count in advance would hold them.")
+                    .arg(file_.fileName()));
     }
 
     QSaveFile& file_;
@@ -167,7 +169,10 @@ private:
     std::vector<int> counts_;
 };
 
-// The .mb file: a header block, then one run of 4 KB blocks per value.
+// The .mb file: a header block, then blocks of 4 KB. A value of up to 2 KB
+// shares a suballocated block with up to 63 others, in 16-byte chunks
+// after the block's table of 64 entries; a larger one gets a run of blocks
+// of its own.
 class MbSink {
 public:
     explicit MbSink(QSaveFile& file) : file_(file) {
@@ -181,38 +186,93 @@ public:
         PutLe16(p + 13, kMbBlock);
         p[16] = 0x10;
         PutLe16(p + 17, 0x40);
-        PutLe16(p + 19, 0x800);
+        PutLe16(p + 19, kSubThreshold);
         WriteAll(file_, head);
     }
-    // Stores a value; returns the offset of its first block.
+
+    // Stores a value; returns the pointer of its record part: the offset
+    // of its block and the index in the block (0xFF for a block of its own).
     std::uint32_t Put(const QByteArray& data, bool graphic) {
-        const qint64 stored = data.size() + (graphic ? 8 : 0);
-        const qint64 total = 9 + stored;
+        QByteArray stored;
+        if (graphic) {
+            // Graphics carry 8 bytes of their own: the second four hold
+            // the picture's length.
+            stored = QByteArray(8, '\0');
+            PutLe32(stored.data() + 4, static_cast<std::uint32_t>(data.size()));
+        }
+        stored += data;
+        if (stored.size() <= kSubThreshold) return PutSmall(stored);
+        const qint64 total = 9 + stored.size();
         const qint64 blocks = (total + kMbBlock - 1) / kMbBlock;
-        if (offset_ + blocks * kMbBlock > 0xFFFFFF00ll || blocks > 0xFFFF)
-            throw EDBEngineError(
-                QStringLiteral("Memo file %1 cannot hold more data.").arg(file_.fileName()));
+        Reserve(blocks);
         QByteArray run(blocks * kMbBlock, '\0');
         char* p = run.data();
         p[0] = 2;
         PutLe16(p + 1, static_cast<std::uint32_t>(blocks));
-        PutLe32(p + 3, static_cast<std::uint32_t>(stored));
+        PutLe32(p + 3, static_cast<std::uint32_t>(stored.size()));
         PutLe16(p + 7, 1);
-        int at = 9;
-        if (graphic) {
-            PutLe32(p + 13, static_cast<std::uint32_t>(data.size()));
-            at += 8;
-        }
-        std::memcpy(p + at, data.constData(), data.size());
+        std::memcpy(p + 9, stored.constData(), stored.size());
         WriteAll(file_, run);
         const auto where = static_cast<std::uint32_t>(offset_);
         offset_ += run.size();
-        return where;
+        return where | 0xFFu;
     }
 
+    // Writes the suballocated block still being filled.
+    void Finish() { FlushSmall(); }
+
 private:
+    static constexpr int kSubThreshold = 0x800;
+    static constexpr int kSubEntries = 64;
+    static constexpr int kSubDataStart = 336;  // after the 12-byte head and the table
+
+    void Reserve(qint64 blocks) {
+        if (offset_ + blocks * kMbBlock > 0xFFFFFF00ll || blocks > 0xFFFF)
+            throw EDBEngineError(
+                QStringLiteral("Memo file %1 cannot hold more data.").arg(file_.fileName()));
+    }
+
+    std::uint32_t PutSmall(const QByteArray& stored) {
+        const int chunks = static_cast<int>((stored.size() + 15) / 16);
+        if (sub_.isEmpty() || subEntries_ == kSubEntries || subNext_ + chunks * 16 > kMbBlock) {
+            FlushSmall();
+            Reserve(1);
+            sub_ = QByteArray(kMbBlock, '\0');
+            sub_[0] = 3;
+            PutLe16(sub_.data() + 1, 1);
+            subOffset_ = offset_;
+            offset_ += kMbBlock;
+            // The block's place in the file, filled when it is complete.
+            WriteAll(file_, sub_);
+            subEntries_ = 0;
+            subNext_ = kSubDataStart;
+        }
+        char* entry = sub_.data() + 12 + subEntries_ * 5;
+        entry[0] = static_cast<char>(subNext_ / 16);
+        entry[1] = static_cast<char>(chunks);
+        PutLe16(entry + 2, 1);
+        entry[4] = static_cast<char>(stored.size() - (chunks - 1) * 16);
+        std::memcpy(sub_.data() + subNext_, stored.constData(), stored.size());
+        subNext_ += chunks * 16;
+        return static_cast<std::uint32_t>(subOffset_) | static_cast<std::uint32_t>(subEntries_++);
+    }
+
+    void FlushSmall() {
+        if (sub_.isEmpty()) return;
+        if (!file_.seek(subOffset_))
+            throw EDBEngineError(QStringLiteral("Cannot write memo file %1").arg(file_.fileName()));
+        WriteAll(file_, sub_);
+        if (!file_.seek(offset_))
+            throw EDBEngineError(QStringLiteral("Cannot write memo file %1").arg(file_.fileName()));
+        sub_.clear();
+    }
+
     QSaveFile& file_;
     qint64 offset_ = kMbBlock;
+    QByteArray sub_;
+    qint64 subOffset_ = 0;
+    int subEntries_ = 0;
+    int subNext_ = kSubDataStart;
 };
 
 class Writer : public TableWriter {
@@ -240,6 +300,7 @@ public:
 
     void Commit() override {
         if (info_.keyFieldCount > 0) WriteKeyed();
+        if (mb_) mb_->Finish();
         const int blocks = sink_->Finish();
         const QByteArray header = HeaderBytes(recordNumber_, blocks);
         if (!db_->seek(0))
@@ -331,7 +392,6 @@ private:
                     }
             }
             if (type != kBcd) f.decimals = 0;
-            if (type == kAutoInc) autoIncField_ = i;
             columns_.push_back(Column{type, recordSize_, bytes});
             recordSize_ += bytes;
             needVersion = std::max(needVersion, VersionOfType(type));
@@ -342,13 +402,29 @@ private:
                                                 "table of version %2 or later.")
                                      .arg(path_)
                                      .arg(needVersion / 10.0, 0, 'f', 1));
-        // The smallest block that keeps the block numbers within 16 bits for
-        // large tables is chosen at Commit; records must fit a 4 KB block.
-        blockSize_ = 4096;
-        while (recordSize_ > blockSize_ - kBlockHeader && blockSize_ < 32768) blockSize_ *= 2;
+        // The block size asked for (a rewrite keeps the table's), else 4 KB,
+        // doubled until a record fits.
+        if (info_.blockSize != 0 &&
+            (info_.blockSize % 1024 != 0 || info_.blockSize < 1024 || info_.blockSize > 32768))
+            throw EDBEngineError(
+                QStringLiteral("Cannot create table %1: the block size %2 is not allowed.")
+                    .arg(path_)
+                    .arg(info_.blockSize));
+        blockSize_ = info_.blockSize != 0 ? info_.blockSize : 4096;
+        while (info_.blockSize == 0 && recordSize_ > blockSize_ - kBlockHeader &&
+               blockSize_ < 32768)
+            blockSize_ *= 2;
+        // A record count given in advance lets a large table of version 7
+        // get blocks big enough for all of it.
+        while (info_.blockSize == 0 && info_.version >= 70 && blockSize_ < 32768 &&
+               static_cast<qint64>((blockSize_ - kBlockHeader) / recordSize_) * 0xFFFF <
+                   info_.recordCount)
+            blockSize_ *= 2;
         if (recordSize_ > blockSize_ - kBlockHeader || (info_.version < 70 && blockSize_ > 4096))
             throw EDBEngineError(
-                QStringLiteral("Cannot create table %1: its records are too long.").arg(path_));
+                QStringLiteral("Cannot create table %1: its records are too long for its blocks.")
+                    .arg(path_));
+        info_.blockSize = blockSize_;
         buffer_.resize(recordSize_);
     }
 
@@ -484,7 +560,7 @@ private:
         char* pointer = p + leader;
         const auto length = static_cast<std::uint32_t>(data->size() + (graphic ? 8 : 0));
         if (data->size() > leader) {
-            PutLe32(pointer, mb_->Put(*data, graphic) | 0xFFu);
+            PutLe32(pointer, mb_->Put(*data, graphic));
             PutLe16(pointer + 8, 1);
         }
         PutLe32(pointer + 4, length);
@@ -610,7 +686,6 @@ private:
     int recordSize_ = 0;
     int blockSize_ = 4096;
     bool hasBlobs_ = false;
-    int autoIncField_ = -1;
     qint64 autoInc_ = 0;
     FileSet files_;
     QSaveFile* db_ = nullptr;

@@ -30,12 +30,12 @@ TableFormat FormatOfPath(const QString& path) {
     throw EDBEngineError(QStringLiteral("%1 is not a table file (.db, .dbf, .txt).").arg(path));
 }
 
-std::unique_ptr<TableReader> OpenTable(const QString& path) {
+std::unique_ptr<TableReader> OpenTable(const QString& path, int defaultCodePage) {
     switch (FormatOfPath(path)) {
         case TableFormat::Paradox:
-            return paradox::OpenReader(path);
+            return paradox::OpenReader(path, defaultCodePage);
         case TableFormat::DBase:
-            return dbase::OpenReader(path);
+            return dbase::OpenReader(path, defaultCodePage);
         case TableFormat::Text:
             return text::OpenReader(path);
     }
@@ -56,16 +56,16 @@ std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& i
     return nullptr;
 }
 
-std::unique_ptr<TableWriter> RewriteTable(const QString& path) {
+std::unique_ptr<TableWriter> RewriteTable(const QString& path, int defaultCodePage) {
     switch (FormatOfPath(path)) {
         case TableFormat::Paradox: {
-            const paradox::Header header = paradox::ReadHeader(path);
+            const paradox::Header header = paradox::ReadHeader(path, defaultCodePage);
             RefuseSecondaryIndexes(path);
             return paradox::OpenWriter(path, header.info);
         }
         case TableFormat::DBase: {
             dbase::RefuseProductionIndex(path);
-            return dbase::OpenWriter(path, dbase::OpenReader(path)->Info());
+            return dbase::OpenWriter(path, dbase::OpenReader(path, defaultCodePage)->Info());
         }
         case TableFormat::Text:
             return text::OpenWriter(path, text::OpenReader(path)->Info());

@@ -22,12 +22,18 @@ struct TableInfo {
     int codePage = 1251;
     // Paradox: the leading fields that make the primary key (0 = unkeyed).
     int keyFieldCount = 0;
-    // Records as the header counts them (deleted dBASE records included).
+    // Records as the header counts them (deleted dBASE records included);
+    // for a new Paradox table the count expected, when known, so that the
+    // writer can choose blocks big enough.
     qint64 recordCount = 0;
     // The format's version: Paradox 30, 35, 40, 50, 70; dBASE the version
     // byte (0x03, 0x83, 0x8B, 0x30, ...); 0 on a new table lets the writer
     // choose.
     int version = 0;
+    // Paradox: bytes per data block (1024 to 32768 in steps of 1024; more
+    // than 4096 from version 7); 0 on a new table lets the writer choose.
+    // A table holds at most 65535 blocks.
+    int blockSize = 0;
     // Text tables: fixed width (true) or delimited.
     bool fixedWidth = false;
     QChar separator = u',';
@@ -60,16 +66,21 @@ public:
     virtual void Commit() = 0;
 };
 
-// Opens a table for reading.
-std::unique_ptr<TableReader> OpenTable(const QString& path);
+// Opens a table for reading. defaultCodePage is the alias's code page, for
+// tables that name none (a zero dBASE language-driver byte, Paradox tables
+// before 4.0).
+std::unique_ptr<TableReader> OpenTable(const QString& path, int defaultCodePage = 1251);
 
-// Creates a new table (replacing one of the same name at Commit).
+// Creates a new table, replacing one of the same name at Commit; refused like
+// RewriteTable when that one has index files the writer cannot keep right.
+// Records stream to the files, except those of a keyed Paradox table, which
+// are held until Commit to be put in key order.
 std::unique_ptr<TableWriter> CreateTable(const QString& path, const TableInfo& info);
 
 // Rewrites an existing table's records, keeping its structure. Refused with
 // EDBEngineError when the table has index files the writer cannot keep
 // right (Paradox secondary indexes, a dBASE production index).
-std::unique_ptr<TableWriter> RewriteTable(const QString& path);
+std::unique_ptr<TableWriter> RewriteTable(const QString& path, int defaultCodePage = 1251);
 
 // The format a file name implies; raises EDBEngineError for others.
 TableFormat FormatOfPath(const QString& path);

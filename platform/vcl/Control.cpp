@@ -214,8 +214,10 @@ void TControl::ApplyHint() {
     self_.setStatusTip(vcl::LongHint(hint_));
 }
 
+// Controls that take no focus (speed buttons) take none from code either;
+// Qt would give it.
 void TControl::SetFocus() {
-    self_.setFocus(Qt::OtherFocusReason);
+    if (self_.focusPolicy() != Qt::NoFocus) self_.setFocus(Qt::OtherFocusReason);
 }
 
 // The window's focus widget counts even while the window is inactive: the

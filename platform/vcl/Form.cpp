@@ -11,13 +11,17 @@
 
 #include <QMenuBar>
 
+#include "vcl/Application.h"
 #include "vcl/Buttons.h"
 #include "vcl/Interaction.h"
 #include "vcl/Menus.h"
 
 namespace {
 
+// The window a form stays above: its owner's, or for forms the
+// application owns, the main form's.
 QWidget* WindowOf(TComponent* owner) {
+    if (owner == Application && Application->MainForm()) return Application->MainForm();
     auto* widget = dynamic_cast<QWidget*>(owner);
     return widget ? widget->window() : nullptr;
 }
@@ -33,7 +37,14 @@ TForm* FormOf(QWidget* widget) {
 }
 
 void TForm::Loaded() {
-    if (Name().isEmpty() && !objectName().isEmpty()) SetName(objectName());
+    // A second form of a class under one owner is named on with "_1",
+    // "_2"..., as on the old platform.
+    if (Name().isEmpty() && !objectName().isEmpty()) {
+        QString name = objectName();
+        for (int n = 1; Owner() && Owner()->FindComponent(name); ++n)
+            name = objectName() + QStringLiteral("_%1").arg(n);
+        SetName(name);
+    }
     for (QObject* child : findChildren<QObject*>()) {
         auto* component = dynamic_cast<TComponent*>(child);
         if (!component || component->Owner()) continue;
@@ -107,6 +118,13 @@ void TForm::Show() {
     activateWindow();
 }
 
+void TForm::SetVisible(bool visible) {
+    if (visible)
+        Show();
+    else
+        Hidden();
+}
+
 void TForm::Hidden() {
     if (!isVisible()) return;
     hide();
@@ -124,9 +142,7 @@ void TForm::Close() {
     if (action == caNone) return;
     RunCloseHooks();
     Hidden();
-    if (action == caFree)
-        QMetaObject::invokeMethod(
-            this, [this] { Free(); }, Qt::QueuedConnection);
+    if (action == caFree) Release();
 }
 
 bool TForm::CloseQuery() {
@@ -227,6 +243,36 @@ void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Resized();
     AlignChildren(*this);
+    vcl::Guarded([this] { FormResize(); });
+}
+
+void TForm::Release() {
+    QMetaObject::invokeMethod(
+        this, [this] { Free(); }, Qt::QueuedConnection);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(bool shown) {
+    borderIcons_ = shown;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags() {
+    Qt::WindowFlags flags = Qt::Window;
+    if (borderStyle_ == bsDialog) flags = Qt::Dialog;
+    if (borderStyle_ == bsNone) flags |= Qt::FramelessWindowHint;
+    if (!borderIcons_) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (borderStyle_ == bsSingle || borderStyle_ == bsDialog)
+        setFixedSize(size());
+    else
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (shown) show();
 }
 
 void TForm::Resized() {

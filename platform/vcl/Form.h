@@ -27,6 +27,7 @@ TModalResult RunModal(TForm& form);
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poScreenCenter };
+enum TFormBorderStyle { bsSizeable, bsSingle, bsDialog, bsNone };
 
 class TForm : public QWidget, public TControl {
     Q_OBJECT
@@ -50,18 +51,29 @@ public:
     // Closes the form: a modal one ends with mrCancel, another one hides
     // when FormCloseQuery allows.
     void Close();
+    // Frees the form once the event being handled is over: for a handler
+    // of the form itself.
+    void Release();
     // Asks FormCloseQuery; false keeps the form open.
     bool CloseQuery();
     // Inside a modal run, once the modal result is set: asks whether the
     // form may close and runs FormClose. False resets the modal result.
     bool CloseModal();
-    // Shown on screen (not the control's own flag: a form is a window).
+    // Shown on screen: for a window that is its Visible flag.
     bool Showing() const { return isVisible(); }
+    bool Visible() const { return isVisible(); }
+    void SetVisible(bool visible);
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
     void SetPosition(TPosition position);
     void SetClientSize(int width, int height);
+    // Single and dialog borders keep the size; bsNone has no frame.
+    void SetBorderStyle(TFormBorderStyle style);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    // False: no system buttons, so only the form's own buttons close it.
+    void SetBorderIcons(bool shown);
+    bool BorderIcons() const { return borderIcons_; }
 
     // Puts the menu's items on a menu bar at the top of the form; the
     // client area starts below it.
@@ -92,6 +104,7 @@ protected:
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormHide() {}
+    virtual void FormResize() {}
     virtual void FormCloseQuery(bool& /*canClose*/) {}
     virtual void FormClose(TCloseAction& /*action*/) {}
     virtual void FormDestroy() {}
@@ -117,6 +130,9 @@ private:
     std::vector<std::function<void()>> showHooks_;
     std::vector<std::function<void()>> closeHooks_;
     bool shownOnce_ = false;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    bool borderIcons_ = true;
+    void ApplyWindowFlags();
 };
 
 // The form a widget lies on, or null.

@@ -50,14 +50,16 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), TControl(*this, nullp
     connect(this, &QComboBox::activated, this, [this] {
         if (!silent_) UserChanged();
     });
+    // Typing in an editable box (made so in code or by a .ui file): the
+    // edit marks text it got from the user as modified, not text Qt or
+    // the program put there.
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!silent_ && lineEdit() && lineEdit()->isModified()) UserChanged();
+    });
 }
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
     setEditable(style == csDropDown);
-    if (QLineEdit* edit = lineEdit())
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (!silent_) UserChanged();
-        });
 }
 
 int TComboBox::ItemIndex() const {
@@ -93,8 +95,12 @@ void TComboBox::HostPutObject(int index, TObject* object) {
 void TComboBox::HostInsert(int index, const QString& item, TObject* object) {
     const vcl::Silence quiet(silent_);
     const QString text = currentText();
+    const bool none = currentIndex() < 0;
     insertItem(index, item, vcl::ObjectData(object));
-    if (isEditable()) setEditText(text);  // Qt would put the first item in the edit
+    // Qt selects the first item put into an empty box; nothing is chosen
+    // until the program or the user chooses.
+    if (none) setCurrentIndex(-1);
+    if (isEditable()) setEditText(text);
 }
 
 void TComboBox::HostDelete(int index) {

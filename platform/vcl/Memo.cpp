@@ -6,7 +6,10 @@
 #include <QTextDocument>
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), TControl(*this, nullptr) {
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { vcl::Fire(OnChange, this); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!undoing_) undone_ = false;  // a new edit is the one to take back
+        vcl::Fire(OnChange, this);
+    });
 }
 
 void TMemo::SetText(const QString& text) {
@@ -126,8 +129,19 @@ void TMemo::SetSelText(const QString& text) {
     setTextCursor(cursor);
 }
 
+void TMemo::Undo() {
+    const vcl::Silence quiet(undoing_);
+    if (undone_ && document()->isRedoAvailable()) {
+        redo();
+        undone_ = false;
+    } else if (document()->isUndoAvailable()) {
+        undo();
+        undone_ = true;
+    }
+}
+
 bool TMemo::CanUndo() const {
-    return document()->isUndoAvailable();
+    return undone_ ? document()->isRedoAvailable() : document()->isUndoAvailable();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {

@@ -43,8 +43,10 @@ public:
     void SetSelText(const QString& text);
     void SelectAll() { selectAll(); }
 
+    // One level, as an edit box has: Undo takes back the last edit, and a
+    // second Undo puts it back.
     bool CanUndo() const;
-    void Undo() { undo(); }
+    void Undo();
     void CutToClipboard() { cut(); }
     void CopyToClipboard() { copy(); }
     void PasteFromClipboard() { paste(); }
@@ -72,4 +74,6 @@ private:
     vcl::ItemStrings lines_{*this};
 
     TAlignment alignment_ = taLeftJustify;
+    bool undone_ = false;  // the last edit was taken back
+    int undoing_ = 0;
 };

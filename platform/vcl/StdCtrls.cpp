@@ -126,4 +126,12 @@ void TCheckBox::SetAlignment(TAlignment alignment) {
     setLayoutDirection(alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+void TCheckBox::mousePressEvent(QMouseEvent* event) {
+    if (OnMouseDown) {
+        const QPoint at = event->position().toPoint();
+        vcl::Guarded([&] { OnMouseDown(this, event->button(), at.x(), at.y()); });
+    }
+    QCheckBox::mousePressEvent(event);
+}
+
 TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent), TControl(*this, nullptr) {}

@@ -102,6 +102,11 @@ public:
     void SetAlignment(TAlignment alignment);
 
     TNotifyEvent OnClick;
+    // A mouse button went down on the box, before any click.
+    std::function<void(TComponent* sender, Qt::MouseButton button, int x, int y)> OnMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 class TGroupBox : public QGroupBox, public TControl {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/Script.h"
+#include "vcl/testing/QtPrinters.h"
 
 namespace vcl::testing {
 

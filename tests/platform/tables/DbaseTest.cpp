@@ -91,6 +91,8 @@ TEST(Dbase, ZeroDriverByteUsesTheDefaultCodePage) {
     QTemporaryDir dir;
     PutFile(dir.filePath("z.dbf"), HandTable(0x03, 0, {{"N", 'C', 2, 0}}, {" \xD9\xF3"}));
     EXPECT_EQ(ReadAll(dir.filePath("z.dbf"))[0][0], Value::Text("Щу"));
+    auto oem = tables::OpenTable(dir.filePath("z.dbf"), 866);
+    EXPECT_EQ(oem->CodePage(), 866);
 }
 
 TEST(Dbase, DbaseThreeMemoEndsAtTheFirstTerminator) {
@@ -285,6 +287,30 @@ TEST(Dbase, RecreatingWithoutMemosRemovesTheOldMemoFile) {
     info.fields = {Field("N", ftInteger)};
     WriteTable(dir.filePath("a.dbf"), info, {{Value::Int(1)}});
     EXPECT_EQ(FilesIn(dir.path()), QStringList{"a.dbf"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dbase, DatesAndNumbersOfEveryRangeRoundTrip) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("range.dbf");
+    TableInfo info;
+    info.fields = {Field("D", ftDate), Field("F", ftFloat, 20, 6, 'N'),
+                   Field("G", ftFloat, 20, 0, 'N')};
+    std::vector<Record> rows;
+    const TDateTime first = EncodeDate(1, 1, 1);
+    const TDateTime last = EncodeDate(9999, 12, 31);
+    int i = 0;
+    for (TDateTime d = first; d <= last; d += 97, ++i) {
+        const double f = (i % 2 ? -1 : 1) * (i * 1234.567891 + 0.000001);
+        rows.push_back({Value::Date(d), Value::Float(std::round(f * 1e6) / 1e6),
+                        Value::Float(i * 1e9 * (i % 3 ? 1 : -1))});
+    }
+    rows.push_back({Value::Date(last), Value::Float(0.5), Value::Float(12345678901234567.0)});
+    WriteTable(path, info, rows);
+    EXPECT_EQ(ReadAll(path), rows);
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ namespace {
 
 QStringList RunTool(const QString& program, const QStringList& args) {
     QProcess p;
+    // pxlib keeps some of its allocations to the end; that is not ours to
+    // report when the suite runs under the leak checker.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
@@ -114,6 +119,38 @@ TEST_P(PxlibCodePage, WeReadWhatItWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PxlibCodePage, testing::Values(1251, 866));
+
+// pxlib checks our primary index against the table and reads the records
+// through it, with one index level and with two.
+TEST(Pxlib, UsesOurPrimaryIndex) {
+    for (int count : {3000, 60000}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("keyed.db");
+        TableInfo info;
+        info.keyFieldCount = 1;
+        info.fields = {Field("Key", ftInteger), Field("Pad", ftString, 60)};
+        std::vector<Record> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back({Value::Int((i * 7919) % count), Value::Text(QString::number(i))});
+        WriteTable(path, info, rows);
+        const QStringList out = RunTool(kProbe, {"dumpkeyed", path, dir.filePath("keyed.px")});
+        const int perBlock = (4096 - 6) / 64;
+        const int blocks = (count + perBlock - 1) / perBlock;
+        int level1 = 0, level2 = 0, records = 0, expectKey = 0;
+        for (const QString& line : out) {
+            const QStringList w = line.split(u' ');
+            if (w[0] == u"index") {
+                (w[1] == u"1" ? level1 : level2) += 1;
+            } else if (!w[0].startsWith(u"codepage") && w[0] != u"field") {
+                EXPECT_EQ(line.section(u'|', 0, 0), QString::number(expectKey++));
+                ++records;
+            }
+        }
+        EXPECT_EQ(level1, blocks) << count;
+        EXPECT_EQ(level2 > 0, blocks > (4096 - 6) / 10) << count;
+        EXPECT_EQ(records, count);
+    }
+}
 #endif
 
 const QString kPython = QStringLiteral("/usr/bin/python3");

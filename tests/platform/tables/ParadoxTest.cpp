@@ -2,6 +2,7 @@
 // values, text in two code pages, memo and BLOB data in the record and in the
 // .mb file, keyed tables with their primary index, and the failures that must
 // leave the old table whole.
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "TableTestSupport.h"
@@ -98,6 +99,56 @@ TEST(Paradox, ManyRecordsSpanBlocksAndKeepOrder) {
     WriteTable(dir.filePath("many.db"), info, rows);
     EXPECT_EQ(ReadAll(dir.filePath("many.db")), rows);
     EXPECT_EQ(tables::OpenTable(dir.filePath("many.db"))->Info().recordCount, 5000);
+}
+
+TEST(Paradox, SmallBlobsShareSuballocatedBlocks) {
+    QTemporaryDir dir;
+    TableInfo info;
+    info.fields = {Field("Memo", ftMemo, 1), Field("Pic", ftGraphic, 1), Field("Data", ftBlob, 1)};
+    std::vector<Record> rows;
+    qint64 bytes = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int n = 2 + (i * 37) % 2030;  // up to the 2 KB threshold and a little over
+        rows.push_back({Value::Memo(QString(n, QChar(u'a' + i % 26))),
+                        Value::Graphic(QByteArray(n / 2 + 2, char(i))),
+                        Value::Blob(QByteArray(n + 20, char(255 - i)))});
+        bytes += n + n / 2 + 2 + n + 20;
+    }
+    WriteTable(dir.filePath("s.db"), info, rows);
+    EXPECT_EQ(ReadAll(dir.filePath("s.db")), rows);
+    // Shared blocks keep the file near the size of its data.
+    EXPECT_LT(QFileInfo(dir.filePath("s.mb")).size(), bytes * 2);
+    EXPECT_EQ(QFileInfo(dir.filePath("s.mb")).size() % 4096, 0);
+}
+
+TEST(Paradox, BlockSizeIsKeptByRewrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.db");
+    TableInfo info;
+    info.blockSize = 16384;
+    info.fields = {Field("N", ftInteger), Field("S", ftString, 100)};
+    std::vector<Record> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({Value::Int(i), Value::Text(QString(i % 100 + 1, 'x'))});
+    WriteTable(path, info, rows);
+    EXPECT_EQ(tables::OpenTable(path)->Info().blockSize, 16384);
+    {
+        auto w = tables::RewriteTable(path);
+        for (const Record& r : rows) w->Append(r);
+        w->Commit();
+    }
+    EXPECT_EQ(tables::OpenTable(path)->Info().blockSize, 16384);
+    EXPECT_EQ(ReadAll(path), rows);
+    // 2048 + 1000 records of 104 bytes in blocks of 157 records.
+    EXPECT_EQ(QFileInfo(path).size(), 2048 + 7 * 16384);
+    info.blockSize = 1000;
+    EXPECT_TRUE(EngineError([&] { tables::CreateTable(path, info); }).contains("block size"));
+    // Ten million records of 104 bytes need blocks of 16 KB to stay within
+    // 65535 blocks.
+    info.blockSize = 0;
+    info.recordCount = 10000000;
+    WriteTable(path, info, {});
+    EXPECT_EQ(tables::OpenTable(path)->Info().blockSize, 16384);
 }
 
 TEST(Paradox, EmptyTableReadsNoRecords) {
@@ -350,10 +401,11 @@ TEST(Paradox, OlderVersionsAreWrittenWhenAskedAndRefusedForNewerTypes) {
         Record r = {Value::Text("abc"), Value::Date(EncodeDate(2001, 2, 3))};
         if (version >= 40) r.push_back(Value::Memo(QString(300, 'm')));
         WriteTable(path, info, {r});
-        auto reader = tables::OpenTable(path);
+        auto reader = tables::OpenTable(path, 852);
         EXPECT_EQ(reader->Info().version, version);
-        // Versions before 4.0 have no code page in the header.
-        EXPECT_EQ(reader->CodePage(), version >= 40 ? 866 : 437);
+        // Versions before 4.0 have no code page in the header: the caller's
+        // default applies.
+        EXPECT_EQ(reader->CodePage(), version >= 40 ? 866 : 852);
         EXPECT_EQ(ReadAll(path), std::vector<Record>{r});
     }
     TableInfo info;

@@ -7,7 +7,10 @@
 
 #include "vcl/ComCtrls.h"
 #include "vcl/ListControls.h"
+#include "vcl/Memo.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/testing/QtPrinters.h"
+#include "vcl/testing/UserInput.h"
 
 namespace {
 
@@ -111,6 +114,52 @@ TEST(ChangeEvents, KeyPressHandlerCanSwallowOrChangeATypedCharacter) {
     EXPECT_EQ(edit.Text(), QStringLiteral("xyb"));
     edit.insert(" ");  // pasted or inserted text does not pass the handler
     EXPECT_EQ(edit.Text(), QStringLiteral("xyb "));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChangeEvents, FilledListsSelectNothingUntilToldTo) {
+    TComboBox list;
+    TComboBox editable;
+    editable.SetStyle(csDropDown);
+    TListBox box;
+    for (const char* item : {"ИЛИ", "И"}) {
+        list.Items().Add(item);
+        editable.Items().Add(item);
+        box.Items().Add(item);
+    }
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.Text(), QString());
+    EXPECT_EQ(editable.ItemIndex(), -1);
+    EXPECT_EQ(editable.Text(), QString());
+    EXPECT_EQ(box.ItemIndex(), -1);
+    list.Items().Clear();
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChangeEvents, CyrillicTypingReachesEditsMemosAndTheKeyHandler) {
+    TEdit edit;
+    QString seen;
+    edit.OnKeyPress = [&](TComponent*, QChar& key) { seen += key; };
+    int changes = 0;
+    edit.OnChange = [&](TComponent*) { ++changes; };
+    vcl::testing::TypeText(edit, "Щука ёж");
+    EXPECT_EQ(edit.Text(), QStringLiteral("Щука ёж"));
+    EXPECT_EQ(seen, QStringLiteral("Щука ёж"));
+    EXPECT_EQ(changes, 7);
+    EXPECT_TRUE(edit.Modified());
+
+    TMemo memo;
+    vcl::testing::TypeText(memo, "Выборка");
+    EXPECT_EQ(memo.Lines().Count(), 1);
+    EXPECT_EQ(memo.Lines()[0], QStringLiteral("Выборка"));
+    EXPECT_TRUE(memo.Modified());
 }
 
 }  // namespace

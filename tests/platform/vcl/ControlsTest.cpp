@@ -9,8 +9,12 @@
 #include <QScrollBar>
 #include <QtTest/QTest>
 
+#include <QClipboard>
+#include <QMenuBar>
 #include "FExample.h"
+#include "vcl/Clipbrd.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/CustomControl.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/ListControls.h"
 #include "vcl/Memo.h"
@@ -206,6 +210,99 @@ TEST(ControlStrings, RadioGroupItemsAreItsButtons) {
     EXPECT_EQ(group.ItemIndex(), 1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(group.findChildren<QRadioButton*>().size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Control, LabelAcceleratorMovesTheFocusToItsControl) {
+    TFExample form(nullptr);
+    auto* label = NewComponent<TLabel>(form);
+    label->SetParent(&form);
+    label->SetCaption("  &Find  ");  // blanks kept as given
+    auto* edit = NewComponent<TEdit>(form);
+    edit->SetParent(&form);
+    label->SetFocusControl(edit);
+    EXPECT_EQ(label->Caption(), QStringLiteral("  &Find  "));
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.OKBtn->SetFocus();
+    QTest::keyClick(form.OKBtn, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(form.ActiveControl(), edit);
+}
+
+TEST(Control, DoubleClickOnAnEditRunsItsHandlerWithoutSelectingAWord) {
+    TEdit edit;
+    edit.SetText("SB1 ED2");
+    int clicks = 0;
+    edit.OnDblClick = [&](TComponent*) { ++clicks; };
+    QTest::mouseDClick(&edit, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(edit.SelText().isEmpty());
+}
+
+TEST(MenuItem, TopLevelItemOfTheMainMenuActsAtOnce) {
+    TFExample form(nullptr);
+    auto* menu = NewComponent<TMainMenu>(form, &form);
+    TMenuItem* file = menu->Items().AddNew("N25", "Файл");
+    file->AddNew("N26", "Создать");
+    TMenuItem* exit = menu->Items().AddNew("N15Exit", "Выход");
+    int exits = 0;
+    exit->OnClick = [&](TComponent*) { ++exits; };
+    form.SetMenu(menu);
+    const QList<QAction*> bar = form.findChild<QMenuBar*>()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_NE(bar[0]->menu(), nullptr);
+    EXPECT_EQ(bar[1]->menu(), nullptr);
+    bar[1]->trigger();
+    EXPECT_EQ(exits, 1);
+    EXPECT_GT(form.ClientRect().top(), 0);  // the client area starts below the bar
+}
+
+TEST(Control, ClipboardTextTest) {
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(vcl::ClipboardHasText());
+    QApplication::clipboard()->setText("SELECT 1");
+    EXPECT_TRUE(vcl::ClipboardHasText());
+}
+
+}  // namespace
+
+namespace {
+
+// A control of the program's own kind, as the hex dump is.
+class TProbeControl : public TCustomControl {
+public:
+    int paints = 0, fontChanges = 0, enters = 0, exits = 0;
+
+protected:
+    void Paint(QPainter&) override { ++paints; }
+    void FontChanged() override { ++fontChanges; }
+    void Enter() override { ++enters; }
+    void Exit() override { ++exits; }
+};
+
+TEST(Control, CustomControlPaintsAndHearsOfFontAndFocus) {
+    TFExample form(nullptr);
+    auto* probe = NewComponent<TProbeControl>(form);
+    probe->SetParent(&form);
+    probe->SetBounds(0, 40, 200, 100);
+    QFont courier("Courier");
+    courier.setPointSize(12);
+    probe->SetFont(courier);
+    EXPECT_GE(probe->fontChanges, 1);
+    EXPECT_GT(probe->TextWidth("DDDD"), probe->TextWidth("D"));
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    probe->SetFocus();
+    form.OKBtn->SetFocus();
+    EXPECT_EQ(probe->enters, 1);
+    EXPECT_EQ(probe->exits, 1);
+    (void)probe->grab();
+    EXPECT_GE(probe->paints, 1);
 }
 
 }  // namespace

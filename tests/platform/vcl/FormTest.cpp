@@ -11,6 +11,7 @@
 #include "FExample.h"
 #include "vcl/Application.h"
 #include "vcl/Buttons.h"
+#include "vcl/testing/QtPrinters.h"
 #include "vcl/testing/TestScript.h"
 
 namespace {
@@ -32,6 +33,7 @@ TEST(Form, BuiltFromItsUiFileWithDesignedComponentsFoundByName) {
     EXPECT_EQ(form.OKBtn->Left(), 40);  // geometry holds before any show
     EXPECT_EQ(form.Width(), 320);
     EXPECT_FALSE(form.Showing());
+    EXPECT_FALSE(form.Visible());  // a window's flag is whether it shows
     // A plain Qt widget has no component behind it.
     EXPECT_EQ(form.FindComponent(QStringLiteral("PlainEdit")), nullptr);
 }
@@ -136,6 +138,76 @@ TEST(Form, SpeedButtonClickLeavesTheFocusWhereItWas) {
     EXPECT_TRUE(form.OKBtn->Focused());
     EXPECT_EQ(form.SpeedButton1->focusPolicy(), Qt::NoFocus);
     form.hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormWindow, BorderIconsReleaseAndApplicationOwnedDialogsStayAboveTheMainForm) {
+    TFExample form(nullptr);
+    form.SetBorderIcons(false);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    form.SetBorderStyle(bsDialog);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+
+    bool gone = false;
+    auto* released = new TFExample(nullptr);  // freed by Release below
+    QObject::connect(released, &QObject::destroyed, [&] { gone = true; });
+    released->Release();
+    EXPECT_FALSE(gone);  // not inside the handler that asked
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(gone);
+
+    TFExample* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    auto* dialog = NewComponent<TFExample>(*Application, Application);
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_EQ(dialog->Name(), QStringLiteral("FExample_1"));
+    Application->FreeForms();
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripted runs never show the form; the focus the program gives must
+// still be the form's active control.
+TEST(FormWindow, FocusGivenInAFormNeverShownIsItsActiveControl) {
+    TFExample form(nullptr);
+    EXPECT_EQ(form.ActiveControl(), nullptr);
+    form.CancelBtn->SetFocus();
+    EXPECT_EQ(form.ActiveControl(), form.CancelBtn);
+    EXPECT_TRUE(form.CancelBtn->Focused());
+    form.SetActiveControl(form.OKBtn);
+    EXPECT_EQ(form.ActiveControl(), form.OKBtn);
+    EXPECT_FALSE(form.CancelBtn->Focused());
+    form.SpeedButton1->SetFocus();  // takes no focus, from code neither
+    EXPECT_EQ(form.ActiveControl(), form.OKBtn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Form, DesignedPagesJoinTheirPageControlAndDesignedCombosKeepTheRules) {
+    TFExample form(nullptr);
+    ASSERT_EQ(form.PageControl1->PageCount(), 2);
+    EXPECT_EQ(form.PageControl1->Pages(1), form.TabSheet2);
+    EXPECT_EQ(form.TabSheet1->Caption(), QStringLiteral("Выбор"));
+    EXPECT_EQ(form.PageControl1->ActivePage(), form.TabSheet1);
+    EXPECT_EQ(form.FindComponent("combobox1"), form.ComboBox1);
+    EXPECT_EQ(form.ComboBox1->Items().ToStringList(), QStringList({"=", "LIKE"}));
+    int changes = 0;
+    form.ComboBox1->OnChange = [&](TComponent*) { ++changes; };
+    QTest::keyClicks(form.ComboBox1->lineEdit(), "x");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(form.ComboBox1->ItemIndex(), -1);
+    // The page lies on the page control, filling its client area at once.
+    EXPECT_EQ(form.TabSheet1->Width(), form.PageControl1->ClientWidth());
 }
 
 }  // namespace

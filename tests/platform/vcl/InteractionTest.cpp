@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
+#include "vcl/QtInteraction.h"
 #include "vcl/testing/TestScript.h"
 
 namespace {
@@ -160,6 +163,28 @@ TEST(Seam, OldFontNamesMapToTheDefaultSansAtTheSameSize) {
     EXPECT_EQ(mapped.pointSize(), 9);
     EXPECT_NE(mapped.family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(vcl::MapFont("DejaVu Sans Mono", 10).family(), QStringLiteral("DejaVu Sans Mono"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Seam, ErrorEscapingARawQtHandlerIsShownAndTheLoopGoesOn) {
+    TestScript script;
+    script.Error("Не могу я!");
+    QTimer::singleShot(0, [] { throw Exception("Не могу я!"); });
+    QCoreApplication::processEvents();
+    bool after = false;
+    QTimer::singleShot(0, [&] { after = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(after);
+}
+
+TEST(Seam, FileDialogFiltersBecomeQtNameFilters) {
+    EXPECT_EQ(vcl::QtNameFilters("SQL файлы (*.sql)|*.sql|Все файлы (*.*)|*.*"),
+              QStringList({"SQL файлы (*.sql) (*.sql)", "Все файлы (*.*) (*.*)"}));
+    EXPECT_EQ(vcl::QtNameFilters("Таблицы|*.db;*.dbf|Выборки|*.qdf,*.qbe"),
+              QStringList({"Таблицы (*.db *.dbf)", "Выборки (*.qdf *.qbe)"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QtTest/QTest>
 
 #include "vcl/Memo.h"
@@ -75,6 +76,15 @@ TEST(Memo, UserTypingSetsModifiedAndCanBeUndone) {
     EXPECT_TRUE(memo.CanUndo());
     memo.Undo();
     EXPECT_EQ(memo.Text(), QStringLiteral("abc"));
+    EXPECT_TRUE(memo.CanUndo());  // one level: undo again puts it back
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), QStringLiteral("abcd"));
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc"));
+    memo.SetSelStart(0);
+    QTest::keyClicks(&memo, "z");  // a new edit is the one taken back now
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), QStringLiteral("abc"));
 }
 
 TEST(Memo, SelectionCountsALineBreakAsOneCharacterOfText) {
@@ -108,6 +118,41 @@ TEST(Memo, ClipboardCutCopyPaste) {
     memo.PasteFromClipboard();
     memo.PasteFromClipboard();
     EXPECT_EQ(memo.Text(), QStringLiteral("one twotwo"));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the text's ink lies across the memo, as a fraction of its width.
+double InkCentre(TMemo& memo) {
+    const QImage image = memo.grab().toImage();
+    int low = image.width(), high = -1;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 20; ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+    return high < 0 ? -1 : (low + high) / 2.0 / image.width();
+}
+
+TEST(Memo, AlignmentPlacesTheTextAndSurvivesANewText) {
+    struct Case {
+        TAlignment alignment;
+        double from, to;
+    };
+    for (const Case c :
+         {Case{taLeftJustify, 0, 0.3}, Case{taCenter, 0.35, 0.65}, Case{taRightJustify, 0.7, 1}}) {
+        TMemo memo;
+        memo.resize(300, 60);
+        memo.SetAlignment(c.alignment);
+        memo.SetText("XXXX");
+        memo.show();
+        const double centre = InkCentre(memo);
+        EXPECT_GE(centre, c.from) << c.alignment;
+        EXPECT_LE(centre, c.to) << c.alignment;
+    }
 }
 
 }  // namespace

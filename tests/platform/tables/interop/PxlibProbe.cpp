@@ -4,6 +4,7 @@
 // part of the program.
 //
 //   pxlib_probe dump TABLE.db      one line per record, fields joined by "|"
+//   pxlib_probe dumpkeyed TABLE.db TABLE.px   the same through the primary index
 //   pxlib_probe write TABLE.db CP  the sample table, code page CP
 extern "C" {
 #include <paradox.h>
@@ -26,9 +27,21 @@ std::string Hex(const char* p, int n) {
     return s;
 }
 
-int Dump(const char* path) {
+// With index, the primary index is read and attached first, so pxlib
+// checks it against the table and finds the records through it.
+int Dump(const char* path, const char* index) {
     pxdoc_t* doc = PX_new();
     if (PX_open_file(doc, path) < 0) return 2;
+    if (index) {
+        pxdoc_t* pindex = PX_new();
+        if (PX_open_file(pindex, index) < 0) return 4;
+        if (PX_read_primary_index(pindex) < 0) return 5;
+        if (PX_add_primary_index(doc, pindex) < 0) return 6;
+        auto* entries = static_cast<pxpindex_t*>(pindex->px_data);
+        for (int i = 0; i < pindex->px_datalen; ++i)
+            std::printf("index %d %d %d\n", entries[i].level, entries[i].blocknumber,
+                        entries[i].numrecords);
+    }
     const int fields = PX_get_num_fields(doc);
     pxfield_t* f = PX_get_fields(doc);
     float cp = 0;
@@ -176,7 +189,8 @@ int Write(const char* path, int codePage, const char* alphaHex) {
 int main(int argc, char** argv) {
     PX_boot();
     int rc = 1;
-    if (argc == 3 && std::strcmp(argv[1], "dump") == 0) rc = Dump(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0) rc = Dump(argv[2], nullptr);
+    if (argc == 4 && std::strcmp(argv[1], "dumpkeyed") == 0) rc = Dump(argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "write") == 0)
         rc = Write(argv[2], std::atoi(argv[3]), argv[4]);
     PX_shutdown();
