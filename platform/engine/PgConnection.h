@@ -12,7 +12,7 @@
 #include "engine/PgError.h"
 #include "engine/PgParams.h"
 #include "engine/PgResult.h"
-#include "engine/PgTrace.h"
+#include "engine/Trace.h"
 #include "engine/TableSource.h"
 #include "engine/Value.h"
 

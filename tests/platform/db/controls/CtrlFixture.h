@@ -7,15 +7,11 @@
 
 #include <QString>
 #include <memory>
-#include <ostream>
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/RecordStore.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "vcl/testing/QtPrinters.h"
 
 namespace ctrltest {
 
