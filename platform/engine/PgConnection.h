@@ -12,6 +12,7 @@
 #include "engine/PgError.h"
 #include "engine/PgParams.h"
 #include "engine/PgResult.h"
+#include "engine/DriverConnection.h"
 #include "engine/Trace.h"
 #include "engine/TableSource.h"
 #include "engine/Value.h"
@@ -19,9 +20,7 @@
 struct pg_conn;
 struct pg_result;
 
-// Isolation levels a connection asks for when it starts a transaction.
-// Servers have no dirty reads; that level runs as read committed.
-enum TTransIsolation : int { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+// Servers have no dirty reads: tiDirtyRead runs as read committed.
 
 namespace engine {
 

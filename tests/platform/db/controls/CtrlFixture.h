@@ -7,11 +7,12 @@
 
 #include <QString>
 #include <memory>
+#include <ostream>
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/RecordStore.h"
-#include "vcl/testing/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 namespace ctrltest {
 

@@ -1,0 +1,311 @@
+// The QBE translator: the rows read into instances, the example elements
+// bound and linked, values and conditions as expressions; and the road from
+// OEM text to a prepared query.
+#include "engine/QbeTranslator.h"
+
+#include <numeric>
+
+#include "engine/Connection.h"
+#include "engine/QbeCell.h"
+#include "engine/QbeReader.h"
+#include "engine/QbeSqlText.h"
+#include "engine/QbeTranslatorImpl.h"
+#include "rtl/Exceptions.h"
+
+namespace engine::qbe {
+namespace {
+
+// Consecutive skeletons of one table with the same rows continue each other:
+// that is how a skeleton too wide for one line is written.
+std::vector<Skeleton> MergeContinued(const std::vector<Skeleton>& tables) {
+    std::vector<Skeleton> out;
+    for (const Skeleton& s : tables) {
+        if (!out.empty()) {
+            Skeleton& last = out.back();
+            bool continues = SameName(last.table, s.table) && last.rows.size() == s.rows.size();
+            for (size_t r = 0; continues && r < s.rows.size(); ++r)
+                continues = s.rows[r].op == RowOp::None || s.rows[r].op == last.rows[r].op;
+            for (const QString& f : s.fields) {
+                for (const QString& g : last.fields) continues = continues && !SameName(f, g);
+            }
+            if (continues) {
+                last.fields.insert(last.fields.end(), s.fields.begin(), s.fields.end());
+                for (size_t r = 0; r < s.rows.size(); ++r)
+                    last.rows[r].cells.insert(last.rows[r].cells.end(), s.rows[r].cells.begin(),
+                                              s.rows[r].cells.end());
+                continue;
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+Translator::Translator(const QbeText& text, const TranslateOptions& options)
+    : text_(text), options_(options), skeletons_(MergeContinued(text.tables)) {
+    for (const Skeleton& s : skeletons_) {
+        for (const Row& row : s.rows) {
+            Instance in;
+            in.skeleton = &s;
+            in.op = row.op;
+            in.line = row.line;
+            in.correlation = QStringLiteral("T%1").arg(instances_.size() + 1);
+            for (size_t f = 0; f < row.cells.size(); ++f) {
+                try {
+                    in.cells.push_back(ParseCell(row.cells[f]));
+                } catch (const EDBEngineError& e) {
+                    FailLine(row.line,
+                             QStringLiteral("field %1: %2").arg(s.fields[f], e.Message()));
+                }
+            }
+            if (in.op == RowOp::Set) Unsupported(in.line, QStringLiteral("SET row"));
+            instances_.push_back(std::move(in));
+        }
+    }
+    parent_.resize(instances_.size());
+    std::iota(parent_.begin(), parent_.end(), size_t{0});
+    bind();
+}
+
+Translated Translator::run() {
+    Translated out;
+    const bool change = std::any_of(instances_.begin(), instances_.end(),
+                                    [](const Instance& i) { return i.changes(); });
+    out.statement = change ? changeStatement() : selectStatement();
+    out.sql = StatementText(out.statement);
+    return out;
+}
+
+void Translator::bind() {
+    // An INSERT row takes its values from the rows that bind the
+    // elements; it binds none itself.
+    for (size_t i = 0; i < instances_.size(); ++i) {
+        if (instances_[i].op == RowOp::Insert) continue;
+        for (size_t f = 0; f < instances_[i].cells.size(); ++f) {
+            const Cell& cell = instances_[i].cells[f];
+            for (const QString& e : cell.elements) {
+                const auto [it, added] = bindings_.emplace(e.toLower(), Binding{i, f});
+                if (!added) {
+                    links_.push_back({i, f, it->second});
+                    unite(i, it->second.instance);
+                }
+            }
+        }
+    }
+    // Elements used in values link their row to the one that binds them.
+    for (size_t i = 0; i < instances_.size(); ++i) {
+        for (const Cell& cell : instances_[i].cells) {
+            if (instances_[i].op == RowOp::Insert) {
+                for (const QString& e : cell.elements)
+                    unite(i, binding(e, instances_[i].line).instance);
+            }
+            for (const auto& alt : cell.alternatives) {
+                for (const Condition& c : alt) linkTerm(c.value, i);
+            }
+            for (const Calc& c : cell.calcs) linkTerm(c.expr, i);
+            if (cell.changes) linkTerm(cell.changeTo, i);
+        }
+    }
+}
+
+void Translator::linkTerm(const Term& t, size_t i) {
+    if (t.kind == Term::Kind::Element) unite(i, binding(t.text, instances_[i].line).instance);
+    for (const Term& a : t.args) linkTerm(a, i);
+}
+
+const Binding& Translator::binding(const QString& element, int line) const {
+    const auto it = bindings_.find(element.toLower());
+    if (it == bindings_.end())
+        FailLine(line, QStringLiteral("the example element %1 is not bound to a field (write it "
+                                      "alone in a field's cell)")
+                           .arg(element));
+    return it->second;
+}
+
+const QString& Translator::fieldName(const Binding& b) const {
+    return instances_[b.instance].skeleton->fields[b.field];
+}
+
+ExprPtr Translator::column(const Binding& b) const {
+    return ColumnRef(instances_[b.instance].correlation, fieldName(b));
+}
+
+ExprPtr Translator::term(const Term& t, int line, bool constantAsText) const {
+    switch (t.kind) {
+        case Term::Kind::Element:
+            return column(binding(t.text, line));
+        case Term::Kind::Number:
+            if (constantAsText) return Make(ExprKind::String, t.text);
+            return Make(t.text.contains(u'.') || t.text.contains(u'e', Qt::CaseInsensitive)
+                            ? ExprKind::Float
+                            : ExprKind::Integer,
+                        t.text);
+        case Term::Kind::Text:
+            return Make(ExprKind::String, t.text);
+        case Term::Kind::Blank:
+            return Make(ExprKind::Null);
+        case Term::Kind::Today: {
+            auto e = Make(ExprKind::Cast);
+            e->castType = ftDate;
+            e->args.push_back(
+                Make(ExprKind::String, options_.today.toString(QStringLiteral("yyyy-MM-dd"))));
+            return e;
+        }
+        case Term::Kind::Negate: {
+            std::vector<ExprPtr> args;
+            args.push_back(term(t.args[0], line, false));
+            return Op(ExprKind::Unary, QStringLiteral("-"), std::move(args));
+        }
+        case Term::Kind::Binary:
+            return Binary(QString(t.op), term(t.args[0], line, false),
+                          term(t.args[1], line, false));
+    }
+    return nullptr;
+}
+
+QString Translator::termName(const Term& t, int line) const {
+    switch (t.kind) {
+        case Term::Kind::Element:
+            return fieldName(binding(t.text, line));
+        case Term::Kind::Number:
+        case Term::Kind::Text:
+            return t.text;
+        case Term::Kind::Today:
+            return QStringLiteral("Today");
+        case Term::Kind::Blank:
+            return QStringLiteral("Blank");
+        case Term::Kind::Negate:
+            return u'-' + termName(t.args[0], line);
+        case Term::Kind::Binary:
+            return termName(t.args[0], line) + u' ' + t.op + u' ' + termName(t.args[1], line);
+    }
+    return {};
+}
+
+ExprPtr Translator::condition(const Condition& c, ExprPtr field, const QString& table,
+                              int line) const {
+    switch (c.kind) {
+        case CondKind::Compare:
+            return Binary(c.op, std::move(field), term(c.value, line, true));
+        case CondKind::Pattern: {
+            // The engine matches a date as its stored text, not as the
+            // pattern's reader wrote it.
+            if (options_.fieldType) {
+                const TFieldType type = options_.fieldType(table, field->text);
+                if (type == ftDate || type == ftTime || type == ftDateTime)
+                    Unsupported(
+                        line,
+                        QStringLiteral("wildcards on the date or time field %1").arg(field->text));
+            }
+            bool escape = false;
+            std::vector<ExprPtr> args;
+            args.push_back(Upper(std::move(field)));
+            args.push_back(Upper(Make(ExprKind::String, LikePattern(c.pattern, escape))));
+            if (escape) args.push_back(Make(ExprKind::String, QStringLiteral("\\")));
+            auto e = Op(ExprKind::Like, {}, std::move(args));
+            e->negated = c.negated;
+            return e;
+        }
+        case CondKind::Blank:
+        case CondKind::NotBlank: {
+            std::vector<ExprPtr> args;
+            args.push_back(std::move(field));
+            auto e = Op(ExprKind::IsNull, {}, std::move(args));
+            e->negated = c.kind == CondKind::NotBlank;
+            return e;
+        }
+        case CondKind::Like:
+            Unsupported(line, QStringLiteral("\"like\" (similar spelling)"));
+    }
+    return nullptr;
+}
+
+std::vector<ExprPtr> Translator::rowConditions(size_t i) const {
+    const Instance& in = instances_[i];
+    std::vector<ExprPtr> out;
+    for (size_t f = 0; f < in.cells.size(); ++f) {
+        const Cell& cell = in.cells[f];
+        std::vector<ExprPtr> alternatives;
+        for (const auto& alt : cell.alternatives) {
+            std::vector<ExprPtr> all;
+            for (const Condition& c : alt)
+                all.push_back(condition(c, ColumnRef(in.correlation, in.skeleton->fields[f]),
+                                        in.skeleton->table, in.line));
+            alternatives.push_back(Fold(std::move(all), "AND"));
+        }
+        if (!alternatives.empty()) out.push_back(Fold(std::move(alternatives), "OR"));
+    }
+    return out;
+}
+
+std::vector<std::vector<size_t>> Translator::components() {
+    std::vector<std::vector<size_t>> out;
+    std::map<size_t, size_t> index;
+    for (size_t i = 0; i < instances_.size(); ++i) {
+        const auto [it, added] = index.emplace(root(i), out.size());
+        if (added) out.emplace_back();
+        out[it->second].push_back(i);
+    }
+    return out;
+}
+
+bool Translator::anyPlus() const {
+    for (const Instance& in : instances_) {
+        for (const Cell& c : in.cells) {
+            if (c.check == Check::Plus) return true;
+        }
+    }
+    return false;
+}
+
+ExprPtr Translator::aggregate(Summary summary, bool unique, const QString& correlation,
+                              const QString& field) {
+    auto e = Make(ExprKind::Function, SummaryFunction(summary));
+    e->distinct = unique;
+    e->args.push_back(ColumnRef(correlation, field));
+    return e;
+}
+
+bool Translator::hasOuter(const Instance& in) {
+    return std::any_of(in.cells.begin(), in.cells.end(), [](const Cell& c) { return c.outer; });
+}
+
+FromItem Translator::fromItem(size_t i) const {
+    FromItem item;
+    item.table = std::make_unique<TableRef>();
+    item.table->name = instances_[i].skeleton->table;
+    item.table->correlation = instances_[i].correlation;
+    return item;
+}
+
+std::vector<ExprPtr> Translator::linksOf(size_t i) const {
+    std::vector<ExprPtr> out;
+    for (const Link& l : links_) {
+        if (l.instance == i)
+            out.push_back(Binary(QStringLiteral("="), column({l.instance, l.field}), column(l.to)));
+    }
+    return out;
+}
+
+Translated ToStatement(const QbeText& text, const TranslateOptions& options) {
+    return Translator(text, options).run();
+}
+
+FieldTypeLookup FieldTypesOf(TableCatalog& catalog) {
+    return [&catalog](const QString& table, const QString& field) {
+        for (const ColumnDef& c : catalog.openTable(table)->columns()) {
+            if (SameName(c.name, field)) return c.type;
+        }
+        return ftUnknown;
+    };
+}
+
+std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem, const QString& folder,
+                                  const TranslateOptions& options) {
+    const Translated t = ToStatement(ReadQbe(oem, folder), options);
+    return connection.prepare(t.sql);
+}
+
+}  // namespace engine::qbe

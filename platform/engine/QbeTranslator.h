@@ -1,0 +1,53 @@
+// Translates a read QBE query into the engine's syntax tree: a SELECT for a
+// query with check marks, an INSERT, UPDATE or DELETE for one that changes a
+// table. The tree runs like any statement of the local dialect.
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "engine/Ast.h"
+#include "engine/QbeModel.h"
+#include "engine/TableSource.h"
+
+namespace engine {
+class Connection;
+class Query;
+}  // namespace engine
+
+namespace engine::qbe {
+
+// The type of a table's field; ftUnknown when the table has no such field.
+using FieldTypeLookup = std::function<TFieldType(const QString& table, const QString& field)>;
+
+struct TranslateOptions {
+    QDate today = QDate::currentDate();  // what "today" means in the cells
+    // When given, constructs that would read a field wrongly for its type
+    // (wildcards on dates) are refused.
+    FieldTypeLookup fieldType;
+};
+
+// The lookup over the tables a connection reads; it opens them by name.
+FieldTypeLookup FieldTypesOf(TableCatalog& catalog);
+
+struct Translated {
+    Statement statement;
+    QString sql;  // the statement in the local dialect
+    bool changesData() const { return statement.kind != StatementKind::Select; }
+};
+
+// Raises EDBEngineError naming the line and field for cells that do not
+// read, example elements that are never bound, and every construct that is
+// not translated (SET rows, outer joins, "like", summary conditions ...):
+// such a query fails rather than give a wrong answer.
+Translated ToStatement(const QbeText& text, const TranslateOptions& options = {});
+
+// The whole road for text in the OEM code page: read, translate, prepare.
+// Relative table names are joined to folder when one is given.
+std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem,
+                                  const QString& folder = {}, const TranslateOptions& options = {});
+
+}  // namespace engine::qbe

@@ -1,0 +1,155 @@
+// The QBE translator's working state: every row of every skeleton is one
+// instance of its table; example elements bind to the field they first stand
+// alone in and link the rows that meet them again. The selection and the
+// change statements are built in their own files.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/QbeTranslator.h"
+#include "engine/QbeTree.h"
+
+namespace engine::qbe {
+
+struct Instance {
+    const Skeleton* skeleton = nullptr;
+    RowOp op = RowOp::None;
+    int line = 0;
+    QString correlation;
+    std::vector<Cell> cells;
+
+    bool changes() const {
+        return op == RowOp::Insert || op == RowOp::Delete ||
+               std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.changes; });
+    }
+};
+
+struct Binding {
+    size_t instance = 0;
+    size_t field = 0;
+};
+
+// An example element met again after its binding: the two fields are equal.
+struct Link {
+    size_t instance = 0;
+    size_t field = 0;
+    Binding to;
+};
+
+struct AnswerColumn {
+    QString name;
+    QString table;  // empty for CALC fields
+    QString field;
+    bool descending = false;
+    ExprPtr expr;
+};
+
+class Translator {
+public:
+    Translator(const QbeText& text, const TranslateOptions& options);
+
+    Translated run();
+
+private:
+    // ---- example elements -----------------------------------------------------
+
+    size_t root(size_t i) {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void unite(size_t a, size_t b) { parent_[root(a)] = root(b); }
+
+    void bind();
+    void linkTerm(const Term& t, size_t i);
+    const Binding& binding(const QString& element, int line) const;
+    const QString& fieldName(const Binding& b) const;
+    ExprPtr column(const Binding& b) const;
+
+    // ---- values and conditions ------------------------------------------------
+    // Constants compared with or assigned to a field go as quoted text, which
+    // the engine reads in the field's type; inside arithmetic they are numbers.
+    ExprPtr term(const Term& t, int line, bool constantAsText) const;
+
+    QString termName(const Term& t, int line) const;
+
+    ExprPtr condition(const Condition& c, ExprPtr field, const QString& table, int line) const;
+
+    // What the row's cells ask of its fields, joined by AND.
+    std::vector<ExprPtr> rowConditions(size_t i) const;
+
+    // ---- selection ----------------------------------------------------------------
+    std::vector<std::vector<size_t>> components();
+
+    bool anyPlus() const;
+
+    static ExprPtr aggregate(Summary summary, bool unique, const QString& correlation,
+                             const QString& field);
+
+    static bool hasOuter(const Instance& in);
+
+    FromItem fromItem(size_t i) const;
+
+    // The equalities of the elements the row meets again after their binding.
+    std::vector<ExprPtr> linksOf(size_t i) const;
+
+    // "!" keeps every record of its row's table: that table LEFT JOIN the
+    // other, whose links and conditions go into ON. Two tables at most.
+    void outerJoin(Select& s, const std::vector<size_t>& comp, size_t kept) const;
+
+    std::unique_ptr<Select> question(const std::vector<size_t>& comp, bool plus,
+                                     std::vector<AnswerColumn>& columns);
+
+    static ExprPtr clone(const Expr& e);
+
+    static qsizetype findColumn(const std::vector<AnswerColumn>& columns, const FieldRef& ref);
+
+    static QString refText(const FieldRef& ref);
+
+    void applyFieldOrder(std::vector<AnswerColumn>& columns) const;
+
+    bool anySummary() const;
+
+    static QStringList itemsText(const Select& s);
+
+    [[noreturn]] void otherFields(const std::vector<std::vector<size_t>>& comps, size_t k) const;
+
+    Statement selectStatement();
+
+    // The SORT line, else every answer field left to right (a CheckPlus
+    // answer keeps the order of the records).
+    void order(Select& s, const std::vector<AnswerColumn>& columns, bool plus) const;
+
+    // ---- changes ------------------------------------------------------------------
+    // The links and conditions of a change row's linked rows: a SELECT over
+    // them, correlated with the changed row.
+    std::unique_ptr<Select> linkedRows(const std::vector<size_t>& others) const;
+
+    static ExprPtr exists(std::unique_ptr<Select> s);
+
+    // What must hold of a changed row: its own cells and, when other rows are
+    // linked to it, that they have a match.
+    ExprPtr changedRowCondition(size_t i, const std::vector<size_t>& others) const;
+
+    bool usesOthers(const Term& t, size_t i, int line) const;
+
+    Statement changeStatement();
+
+    // A cell of an INSERT row: a constant, or one example element that
+    // brings the value from a linked row.
+    ExprPtr insertValue(const Cell& c, const QString& field, int line) const;
+
+    void insertRows(Statement& st, const std::vector<size_t>& rows,
+                    const std::vector<std::vector<size_t>>& others) const;
+
+    const QbeText& text_;
+    const TranslateOptions& options_;
+    std::vector<Skeleton> skeletons_;
+    std::vector<Instance> instances_;
+    std::map<QString, Binding> bindings_;
+    std::vector<Link> links_;
+    std::vector<size_t> parent_;
+};
+
+}  // namespace engine::qbe
