@@ -87,7 +87,6 @@ TDataSet* TDBGrid::DataSet() const {
 void TDBGrid::SetTitleFont(const QFont& font) {
     titleFont_ = font;
     horizontalHeader()->setFont(font);
-    model_->reload();
     columnsChanged();
 }
 

@@ -33,7 +33,13 @@ void TDBImage::load() {
     picture_ = QImage();
     format_.clear();
     if (const TField* field = link_.Field()) {
-        QByteArray bytes = field->AsBytes();
+        // A field that gives no bytes shows no picture; raising here would
+        // break off the dataset's move that made the image load.
+        QByteArray bytes;
+        try {
+            bytes = field->AsBytes();
+        } catch (const Exception&) {
+        }
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
         format_ = reader.format();

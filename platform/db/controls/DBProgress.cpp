@@ -1,16 +1,25 @@
 // The trace component and its sink in the engine.
 #include "db/controls/DBProgress.h"
 
+#include "db/Session.h"
 #include "vcl/Events.h"
+
+void dbctrls::SessionTraceSource::SetTraceSink(engine::TraceSink sink) {
+    Session().SetTraceSink(std::move(sink));
+}
 
 TDBProgress::~TDBProgress() {
     // The engine must not call into a component that is gone.
-    if (source_ && trace_) source_->SetTraceSink({});
+    if (trace_) source().SetTraceSink({});
+}
+
+dbctrls::TraceSource& TDBProgress::source() const {
+    return source_ ? *source_ : session_;
 }
 
 void TDBProgress::SetSource(dbctrls::TraceSource* source) {
     if (source == source_) return;
-    if (source_ && trace_) source_->SetTraceSink({});
+    if (trace_) this->source().SetTraceSink({});
     source_ = source;
     install();
 }
@@ -18,7 +27,10 @@ void TDBProgress::SetSource(dbctrls::TraceSource* source) {
 void TDBProgress::SetTrace(bool trace) {
     if (trace == trace_) return;
     trace_ = trace;
-    install();
+    if (trace_)
+        install();
+    else
+        source().SetTraceSink({});
 }
 
 void TDBProgress::SetTraceFlags(quint16 flags) {
@@ -26,13 +38,11 @@ void TDBProgress::SetTraceFlags(quint16 flags) {
     install();
 }
 
+// While tracing only: a component that does not trace leaves the source's
+// sink alone.
 void TDBProgress::install() {
-    if (!source_) return;
-    if (!trace_) {
-        source_->SetTraceSink({});
-        return;
-    }
-    source_->SetTraceSink(
+    if (!trace_) return;
+    source().SetTraceSink(
         {[this](engine::TraceCategory category, const QString& text) { message(category, text); },
          flags_});
 }

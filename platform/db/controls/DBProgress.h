@@ -1,8 +1,8 @@
 // TDBProgress: the pack's trace component. While its Trace switch is on it
 // reports every engine message of the categories in TraceFlags (a 16-bit
 // set, the bits of engine::TraceCategory) through OnTrace. The messages
-// come from a trace source: whatever part of the engine holds the
-// callback installs it there (dbctrls::TraceSource).
+// come from a trace source, by default the default session, whose
+// connections all report to the one sink installed there.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,12 @@ public:
     virtual void SetTraceSink(engine::TraceSink sink) = 0;
 };
 
+// The default session as a trace source.
+class SessionTraceSource : public TraceSource {
+public:
+    void SetTraceSink(engine::TraceSink sink) override;
+};
+
 }  // namespace dbctrls
 
 using TTraceEvent =
@@ -33,6 +39,7 @@ public:
     TDBProgress(const TDBProgress&) = delete;
     TDBProgress& operator=(const TDBProgress&) = delete;
 
+    // None: the default session.
     dbctrls::TraceSource* Source() const { return source_; }
     void SetSource(dbctrls::TraceSource* source);
 
@@ -45,9 +52,11 @@ public:
 
 private:
     void install();
+    dbctrls::TraceSource& source() const;
     void message(engine::TraceCategory category, const QString& text);
 
     dbctrls::TraceSource* source_ = nullptr;
+    mutable dbctrls::SessionTraceSource session_;
     bool trace_ = false;
     quint16 flags_ = engine::kAllTraceCategories;
 };

@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include "CtrlFixture.h"
+#include "db/MemoryAliases.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/controls/RxDBGrid.h"
 #include "vcl/testing/TestScript.h"
 
@@ -224,6 +227,23 @@ TEST_F(GridTest, InsertedRecordIsARowUntilCancelled) {
     EXPECT_EQ(cell(1, 1), "name2");
 }
 
+TEST_F(GridTest, RowsAreTheRecordsTheFilterLetsThrough) {
+    open(10);
+    dataSet->SetOnFilterRecord(
+        [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("ID").AsInteger() % 3 == 0; });
+    dataSet->SetFiltered(true);
+    ASSERT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 1), "name3");
+    EXPECT_EQ(cell(2, 1), "name9");
+    dataSet->Last();
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    EXPECT_EQ(dataSet->FieldByName("ID").AsInteger(), 6);
+    dataSet->SetFiltered(false);
+    EXPECT_EQ(grid.model()->rowCount(), 10);
+    EXPECT_EQ(grid.currentIndex().row(), dataSet->RecNo() - 1);
+}
+
 TEST_F(GridTest, CellEventSeesTheRecordOfEveryRowDrawn) {
     open(1000);
     grid.show();
@@ -296,6 +316,36 @@ TEST_F(GridTest, KeysDoubleClicksAndTitleButtons) {
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(titles[0].first, 2);
     EXPECT_EQ(titles[0].second, dataSet->FindField("QTY"));
+}
+
+TEST(GridOnQuery, LiveQueryEditedInTheGridReachesTheTable) {
+    TestScript script;
+    auto aliases = std::make_shared<db::MemoryAliases>();
+    auto table =
+        aliases->add(QStringLiteral("DEMO"))
+            ->add(QStringLiteral("people.db"),
+                  {{QStringLiteral("N"), ftInteger, 0}, {QStringLiteral("Name"), ftString, 20}},
+                  {{engine::Value{qint64(1)}, engine::Value{U("Анна")}},
+                   {engine::Value{qint64(2)}, engine::Value{U("Борис")}}});
+    Session().SetAliasProvider(aliases);
+    {
+        TQuery query;
+        TDataSource source;
+        TRxDBGrid grid;
+        grid.SetDataSource(&source);
+        source.SetDataSet(&query);
+        query.SetDatabaseName(QStringLiteral("DEMO"));
+        query.SQL().Add(QStringLiteral(R"(SELECT * FROM "people.db" ORDER BY N)"));
+        query.SetRequestLive(true);
+        query.Open();
+        ASSERT_EQ(grid.model()->rowCount(), 2);
+        EXPECT_EQ(grid.model()->index(1, 1).data().toString(), U("Борис"));
+        ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 1), U("Вера")));
+        EXPECT_EQ(std::get<QString>(table->records()[1][1]), U("Вера"));
+        EXPECT_EQ(grid.model()->index(1, 1).data().toString(), U("Вера"));
+    }
+    Session().DropConnections();
+    Session().SetAliasProvider(nullptr);
 }
 
 }  // namespace

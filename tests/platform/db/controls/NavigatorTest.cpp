@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "CtrlFixture.h"
+#include "db/MemoryAliases.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/controls/DBNavigator.h"
 #include "db/controls/DBProgress.h"
 #include "db/controls/DBStatusLabel.h"
@@ -195,6 +198,37 @@ TEST(DBProgress, AHandlerThatRaisesDoesNotReachTheEngine) {
     progress.SetSource(&engine);
     progress.SetTrace(true);
     EXPECT_NO_THROW(engine.send(engine::TraceCategory::Error, "x"));
+}
+
+TEST(DBProgress, HearsTheDefaultSessionsConnections) {
+    auto aliases = std::make_shared<db::MemoryAliases>();
+    aliases->add(QStringLiteral("DEMO"))
+        ->add(QStringLiteral("t.db"), {{QStringLiteral("N"), ftInteger, 0}},
+              {{engine::Value{qint64(1)}}});
+    Session().SetAliasProvider(aliases);
+    QStringList prepared;
+    unsigned others = 0;
+    {
+        TDBProgress progress;
+        progress.OnTrace = [&](TComponent*, engine::TraceCategory flag, const QString& message) {
+            if (flag == engine::TraceCategory::Prepare)
+                prepared << message;
+            else
+                others |= static_cast<unsigned>(flag);
+        };
+        progress.SetTraceFlags(static_cast<quint16>(engine::TraceCategory::Prepare));
+        progress.SetTrace(true);
+        TQuery query;
+        query.SetDatabaseName(QStringLiteral("DEMO"));
+        query.SQL().Add(QStringLiteral(R"(SELECT * FROM "t.db")"));
+        query.Open();
+        EXPECT_FALSE(prepared.filter(QStringLiteral("t.db")).isEmpty())
+            << prepared.join('\n').toStdString();
+        EXPECT_EQ(others, 0u);
+    }
+    EXPECT_FALSE(Session().TraceSink().callback);
+    Session().DropConnections();
+    Session().SetAliasProvider(nullptr);
 }
 
 }  // namespace
