@@ -69,10 +69,16 @@ void TForm1::RunQBE() {
         const bool changes = std::ranges::any_of(
             std::initializer_list<const char*>{"INSERT", "UPDATE", "DELETE", "CHANGETO", "SET"},
             [&](const char* keyword) { return Contains(text, QString::fromLatin1(keyword)); });
-        if (changes)
+        if (changes) {
             QBEQuery1->ExecQBE();
-        else
-            QBEQuery1->Open();
+        } else {
+            try {
+                QBEQuery1->Open();
+            } catch (const ENoResultSet&) {
+                // A change whose keyword the test above missed has run all
+                // the same; it is no failure.
+            }
+        }
         ResultHook(this);
         UpdateMenuItems();
         DataSource1->SetDataSet(QBEQuery1.get());

@@ -2,6 +2,8 @@
 // prefixes turned into the alias's folder, bare table files found in the
 // current folder (or shown by the user), and the connection moved to the
 // one place all the tables are in.
+#include <QScopeGuard>
+
 #include "db/Session.h"
 #include "rtl/Paths.h"
 #include "rtl/StrFunc.h"
@@ -54,7 +56,9 @@ const QString kMissingTableTail =
 bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
     Session().Open();
     Memo1->Clear();
-    TStrings& editor = Memo1->Lines();
+    QStringList editor;
+    // The lines reach the editor together, also when the resolution stops.
+    const auto show = qScopeGuard([&] { Memo1->SetText(editor.join(u'\n')); });
     Places places;
     for (int i = 0; i < qbe.Count(); ++i) {
         QString line = rtl::Trim(qbe[i]);
@@ -76,7 +80,7 @@ bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
             const QString lower = line.toLower();
             const bool dbf = lower.contains(QLatin1String(".dbf"));
             if ((!dbf && !lower.contains(QLatin1String(".db"))) || rtl::IsAbsolutePath(line)) {
-                editor.Add(line);
+                editor.append(line);
             } else {
                 const QString ext = dbf ? QStringLiteral(".dbf") : QStringLiteral(".db");
                 const qsizetype at = lower.indexOf(ext);
@@ -86,7 +90,7 @@ bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
                 const QString found = rtl::FindFileNoCase(current, name + ext);
                 if (!found.isEmpty()) {
                     places.TableIn(current, !lineAlias.isEmpty());
-                    editor.Add(found + rest);
+                    editor.append(found + rest);
                 } else {
                     const QString wanted = (name + ext).toUpper();
                     if (MessageDlg(
@@ -99,7 +103,7 @@ bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
                     picker->Filter = wanted + u'|' + wanted;
                     if (!picker->Execute()) return false;
                     places.PickedIn(rtl::FileFolder(picker->FileName));
-                    editor.Add(picker->FileName + rest);
+                    editor.append(picker->FileName + rest);
                 }
             }
         }
