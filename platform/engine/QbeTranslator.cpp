@@ -3,9 +3,10 @@
 // OEM text to a prepared query.
 #include "engine/QbeTranslator.h"
 
+#include <map>
 #include <numeric>
 
-#include "engine/Connection.h"
+#include "engine/DriverConnection.h"
 #include "engine/QbeCell.h"
 #include "engine/QbeReader.h"
 #include "engine/QbeSqlText.h"
@@ -293,19 +294,44 @@ Translated ToStatement(const QbeText& text, const TranslateOptions& options) {
     return Translator(text, options).run();
 }
 
-FieldTypeLookup FieldTypesOf(TableCatalog& catalog) {
-    return [&catalog](const QString& table, const QString& field) {
-        for (const ColumnDef& c : catalog.openTable(table)->columns()) {
+namespace {
+
+using ColumnsOf = std::function<std::vector<ColumnDef>(const QString& table)>;
+
+// Several conditions on one table's fields ask for its columns once.
+FieldTypeLookup CachedLookup(ColumnsOf columnsOf) {
+    auto known = std::make_shared<std::map<QString, std::vector<ColumnDef>>>();
+    return [known, columnsOf = std::move(columnsOf)](const QString& table, const QString& field) {
+        auto it = known->find(table);
+        if (it == known->end()) it = known->emplace(table, columnsOf(table)).first;
+        for (const ColumnDef& c : it->second) {
             if (SameName(c.name, field)) return c.type;
         }
         return ftUnknown;
     };
 }
 
-std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem, const QString& folder,
-                                  const TranslateOptions& options) {
-    const Translated t = ToStatement(ReadQbe(oem, folder), options);
-    return connection.prepare(t.sql);
+}  // namespace
+
+FieldTypeLookup FieldTypesOf(TableCatalog& catalog) {
+    return CachedLookup(
+        [&catalog](const QString& table) { return catalog.openTable(table)->columns(); });
+}
+
+FieldTypeLookup FieldTypesOf(DriverConnection& connection) {
+    return CachedLookup(
+        [&connection](const QString& table) { return connection.tableColumns(table); });
+}
+
+QString QbeStatementText(DriverConnection& connection, QByteArrayView oem, const QString& folder,
+                         TranslateOptions options) {
+    if (!options.fieldType) options.fieldType = FieldTypesOf(connection);
+    return ToStatement(ReadQbe(oem, folder), options).sql;
+}
+
+std::unique_ptr<Query> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
+                                  const QString& folder, const TranslateOptions& options) {
+    return connection.prepare(QbeStatementText(connection, oem, folder, options));
 }
 
 }  // namespace engine::qbe

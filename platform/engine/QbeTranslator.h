@@ -14,7 +14,7 @@
 #include "engine/TableSource.h"
 
 namespace engine {
-class Connection;
+class DriverConnection;
 class Query;
 }  // namespace engine
 
@@ -30,8 +30,10 @@ struct TranslateOptions {
     FieldTypeLookup fieldType;
 };
 
-// The lookup over the tables a connection reads; it opens them by name.
+// The lookup over the tables a catalogue or connection reads; it opens them
+// by name, each table once per lookup.
 FieldTypeLookup FieldTypesOf(TableCatalog& catalog);
+FieldTypeLookup FieldTypesOf(DriverConnection& connection);
 
 struct Translated {
     Statement statement;
@@ -46,8 +48,12 @@ struct Translated {
 Translated ToStatement(const QbeText& text, const TranslateOptions& options = {});
 
 // The whole road for text in the OEM code page: read, translate, prepare.
-// Relative table names are joined to folder when one is given.
-std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem,
+// Relative table names are joined to folder when one is given, else left to
+// the connection, which reads them in its own database. Without a lookup in
+// the options the field types come from the connection's tables.
+QString QbeStatementText(DriverConnection& connection, QByteArrayView oem,
+                         const QString& folder = {}, TranslateOptions options = {});
+std::unique_ptr<Query> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
                                   const QString& folder = {}, const TranslateOptions& options = {});
 
 }  // namespace engine::qbe
