@@ -42,10 +42,29 @@ std::vector<Skeleton> MergeContinued(const std::vector<Skeleton>& tables) {
     return out;
 }
 
+// Said in the words of the query, before the statement would say it in its
+// own ("T1.Nosuch at position 17").
+void CheckFields(const std::vector<Skeleton>& skeletons, const FieldTypeLookup& fieldType) {
+    if (!fieldType) return;
+    for (const Skeleton& s : skeletons) {
+        for (const QString& f : s.fields) {
+            std::optional<TFieldType> type;
+            try {
+                type = fieldType(s.table, f);
+            } catch (const EDBEngineError& e) {
+                FailLine(s.line, e.Message());
+            }
+            if (!type)
+                FailLine(s.line, QStringLiteral("the table %1 has no field %2").arg(s.table, f));
+        }
+    }
+}
+
 }  // namespace
 
 Translator::Translator(const QbeText& text, const TranslateOptions& options)
     : text_(text), options_(options), skeletons_(MergeContinued(text.tables)) {
+    CheckFields(skeletons_, options_.fieldType);
     for (const Skeleton& s : skeletons_) {
         for (const Row& row : s.rows) {
             Instance in;
@@ -194,7 +213,7 @@ ExprPtr Translator::condition(const Condition& c, ExprPtr field, const QString& 
             // The engine matches a date as its stored text, not as the
             // pattern's reader wrote it.
             if (options_.fieldType) {
-                const TFieldType type = options_.fieldType(table, field->text);
+                const std::optional<TFieldType> type = options_.fieldType(table, field->text);
                 if (type == ftDate || type == ftTime || type == ftDateTime)
                     Unsupported(
                         line,
@@ -305,9 +324,9 @@ FieldTypeLookup CachedLookup(ColumnsOf columnsOf) {
         auto it = known->find(table);
         if (it == known->end()) it = known->emplace(table, columnsOf(table)).first;
         for (const ColumnDef& c : it->second) {
-            if (SameName(c.name, field)) return c.type;
+            if (SameName(c.name, field)) return std::optional<TFieldType>(c.type);
         }
-        return ftUnknown;
+        return std::optional<TFieldType>();
     };
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Ast.h"
 #include "engine/QbeModel.h"
@@ -20,12 +21,16 @@ class Query;
 
 namespace engine::qbe {
 
-// The type of a table's field; ftUnknown when the table has no such field.
-using FieldTypeLookup = std::function<TFieldType(const QString& table, const QString& field)>;
+// The type of a table's field (ftUnknown for a type the driver does not
+// know); none when the table has no such field. Raises EDBEngineError for a
+// table that does not exist.
+using FieldTypeLookup =
+    std::function<std::optional<TFieldType>(const QString& table, const QString& field)>;
 
 struct TranslateOptions {
     QDate today = QDate::currentDate();  // what "today" means in the cells
-    // When given, constructs that would read a field wrongly for its type
+    // When given, a table or field that is not there fails on the line that
+    // names it, and constructs that would read a field wrongly for its type
     // (wildcards on dates) are refused.
     FieldTypeLookup fieldType;
 };

@@ -219,8 +219,10 @@ TEST_F(QbeFilesTest, TextsThatDoNotTranslateFailAndOpenNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"Query\nnosuch.db | A |\n| Check |\nEndQuery\n", "nosuch.db"},
-        {"Query\ncustomer.db | Nosuch |\n| Check |\nEndQuery\n", "Nosuch"},
+        {"Query\nnosuch.db | A |\n| Check |\nEndQuery\n",
+         "line 2: Table does not exist: nosuch.db"},
+        {"Query\ncustomer.db | Nosuch |\n| Check |\nEndQuery\n",
+         "line 2: the table customer.db has no field Nosuch"},
         {"Query\ncustomer.db | CustNo | City |\n| Check | | |\nEndQuery\n", "unbalanced"},
         {"Query\ncustomer.db | CustNo |\n| Check |\nEndQuery\nEndQuery\n", "EndQuery"},
         {"Query\ncustomer.db | CustNo | City |\n| Check | only Омск |\nEndQuery\n", "line 3"},
