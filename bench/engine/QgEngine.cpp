@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "CsvOutput.h"
+#include "QbeCommand.h"
 #include "engine/AliasCatalog.h"
 #include "engine/CopyTable.h"
 #include "engine/Drivers.h"
@@ -239,8 +240,7 @@ int Run(const Args& a) {
     }
     if (a.command == QLatin1String("qbe")) {
         if (a.rest.size() != 1) Usage();
-        Open(a);
-        Fail(QStringLiteral("QBE queries are not available in this build"));
+        return qgtool::RunQbeFile(*Open(a), a.rest[0], PrintResult);
     }
     Usage();
 }
