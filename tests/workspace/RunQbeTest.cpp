@@ -105,8 +105,8 @@ TEST_F(RunQbe, AnEmptyResultLeavesTheResultCommandsAsTheyWere) {
     EXPECT_TRUE(f.LinkBtn->Enabled() == false && f.PrnBtn->Enabled());
 }
 
-// A change keyword on a table line found in the current folder is lower-cased
-// with the line, so the keyword test misses it; elsewhere it keeps its case.
+// Change keywords are looked for with regard to case; a change the test
+// misses is opened, which runs it all the same.
 struct ChangeCase {
     const char* what;
     const char* body;
@@ -126,17 +126,18 @@ TEST_P(QbeChange, RunsTheChangeExecutedOrOpened) {
     Type(Qbe(c.body));
     Run();
     EXPECT_TRUE(script.Shown().empty()) << script.Record().toStdString();
-    EXPECT_NE(FileBytes(QStringLiteral("items.db")), before);
+    EXPECT_TRUE(FileBytes(QStringLiteral("items.db")) != before);
     EXPECT_EQ(f.Label5->Caption(), QStringLiteral("Только выполнение"));
     EXPECT_EQ(Contains(f.Memo1->Text(), QStringLiteral("CHANGETO")), c.executed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keywords, QbeChange,
-    ::testing::Values(ChangeCase{"KeywordOnAnExampleRow",
+    ::testing::Values(ChangeCase{"KeywordExecuted",
                                  "items.db | OrderNo | Qty |\n| 100 | CHANGETO 7 |", true},
-                      ChangeCase{"KeywordLostOnTheTableLine",
-                                 "items.db | OrderNo | Qty CHANGETO |\n| 100 | 7 |", false}),
+                      // Not seen by the case-sensitive test: opened, and the change runs.
+                      ChangeCase{"LowerCaseKeywordOpened",
+                                 "items.db | OrderNo | Qty |\n| 100 | changeto 7 |", false}),
     [](const auto& param) { return std::string(param.param.what); });
 
 class MissingTable : public RunQbe {
@@ -184,10 +185,11 @@ TEST_F(MissingTable, TablesFromTwoFoldersLeaveTheConnectionAsItWas) {
     script.Dialog(mtConfirmation, {mbYes, mbNo}, Question("ORDERS.DB"), mrYes);
     script.File(InDemo("orders.db"));
     Type(
-        Qbe("orders.db | OrderNo | CustNo |\n| Check | _c |\n\n"
-            "customer.db | CustNo | City |\n| _c | Check |"));
+        Qbe("customer.db | CustNo | City |\n| _c | Check |\n\n"
+            "orders.db | OrderNo | CustNo |\n| Check | _c |"));
     Run();
-    EXPECT_EQ(EditorLines()[5], elsewhere.PathOf(QStringLiteral("customer.db | custno | city |")));
+    EXPECT_EQ(EditorLines()[2], elsewhere.PathOf(QStringLiteral("customer.db | custno | city |")));
+    EXPECT_EQ(EditorLines()[5], InDemo("orders.db | orderno | custno |"));
     EXPECT_TRUE(f.Database1->DatabaseName().isEmpty());
     EXPECT_TRUE(f.QBEQuery1->Active());
 }

@@ -136,7 +136,7 @@ TEST_F(RunTest, AChangingStatementRunsOnceAndSaysHowManyRecordsItChanged) {
     Type(QStringLiteral("UPDATE \"items.db\" SET Qty = 99 WHERE OrderNo = 100"));
     script.Message(QStringLiteral("Запрос выполнен. Изменено записей: 2"));
     Run();
-    EXPECT_NE(FileBytes(QStringLiteral("items.db")), before);
+    EXPECT_TRUE(FileBytes(QStringLiteral("items.db")) != before);
     Type(QStringLiteral("SELECT SUM(Qty) FROM \"items.db\" WHERE OrderNo = 100"));
     Run();
     EXPECT_EQ(f.Query1->Fields(0)->AsInteger(), 198);
