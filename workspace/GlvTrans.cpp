@@ -41,7 +41,7 @@ void TForm1::StartTrans() {
         if (!database->IsSQLBased()) database->SetTransIsolation(tiDirtyRead);
         database->StartTransaction();
     }
-    RefreshMenuItems();
+    UpdateMenuItems();
 }
 
 void TForm1::CommitTrans() {
