@@ -1,5 +1,7 @@
 // The run command "Выполнить запрос": QBE text or SQL, typed or stored, run
 // through the window's datasets, and the result commands it switches.
+#include <algorithm>
+
 #include "db/DbErrors.h"
 #include "vcl/Dialogs.h"
 #include "workspace/Glv.h"

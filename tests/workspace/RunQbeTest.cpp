@@ -100,6 +100,7 @@ TEST_F(RunQbe, AnEmptyResultLeavesTheResultCommandsAsTheyWere) {
     Run();
     ASSERT_TRUE(f.QBEQuery1->Active());
     EXPECT_EQ(f.QBEQuery1->RecordCount(), 0);
+    EXPECT_EQ(f.CurrentDataSet, f.Query1.get());  // what the grid showed when the run began
     EXPECT_EQ(f.Label5->Caption(), QStringLiteral("Только выполнение"));
     EXPECT_EQ(ComboItems(), QStringList({"PartNo"}));
     EXPECT_TRUE(f.LinkBtn->Enabled() == false && f.PrnBtn->Enabled());

@@ -186,5 +186,29 @@ TEST_F(RunTest, TraceReachesTheTraceComponentInTheChosenCategoriesOnly) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(RunTest, TheAbortCommandOnlyFlagsAQueryMarkedAsRunning) {
+    TForm1& f = *form;
+    f.CancelBtn->SetEnabled(true);
+    f.CancelBtn->Click();  // a run cannot be interrupted: nothing happens
+    for (const bool running : {false, true}) {
+        f.QueryRunning = running;
+        f.CancelItem->SetEnabled(true);
+        f.CancelItem->Click();
+        EXPECT_EQ(f.AbortRequested, running);
+        EXPECT_FALSE(f.CancelItem->Enabled());
+    }
+    f.QueryRunning = false;
+    EXPECT_EQ(f.QueryAnimation->Hint(),
+              f.Database1->DatabaseName() + QStringLiteral(": query aborting...|"));
+    bool abort = false;
+    f.QueryAborting(f.Query1.get(), abort);  // the option is off
+    EXPECT_FALSE(abort);
+    f.EnableQueryAbort = true;
+    f.QueryAborting(f.Query10.get(), abort);  // only the SQL dataset is asked about
+    EXPECT_FALSE(abort);
+    f.QueryAborting(f.Query1.get(), abort);
+    EXPECT_TRUE(abort);
+}
+
 }  // namespace
 }  // namespace runtest
