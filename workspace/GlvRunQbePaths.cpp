@@ -114,6 +114,8 @@ bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
     const bool hasAlias = !places.textAlias.isEmpty();
     const bool hasDir = !places.tableDir.isEmpty();
     const auto reconnect = [this](const QString& databaseName, bool clearAlias) {
+        // Disconnecting would throw away the changes of an open transaction.
+        if (Database1->InTransaction()) return;
         Database1->SetConnected(false);
         if (clearAlias) Database1->SetAliasName(QString());
         Database1->SetDatabaseName(databaseName);

@@ -108,5 +108,23 @@ TEST_F(TransTest, WithTheQbeResultOpenTheCommandsActOnItsDatabase) {
     EXPECT_FALSE(f.QBEQuery1->Database()->InTransaction());
 }
 
+TEST_F(TransTest, AQbeRunKeepsTheConnectionThatHoldsAnOpenTransaction) {
+    TForm1& f = *form;
+    const QByteArray before = FileBytes(QStringLiteral("items.db"));
+    ShowItems();
+    ASSERT_EQ(f.DatabaseOf(), f.Database1.get());
+    f.StartTrans();
+    script.Message(vcl::Script::Any);
+    Type(kUpdate);
+    Run();
+    Type(QStringLiteral("Query\n\nparts.db | PartNo |\n| Check |\n\nEndQuery"));
+    Run();
+    EXPECT_TRUE(f.Database1->InTransaction());
+    EXPECT_TRUE(f.Database1->DatabaseName().isEmpty());
+    script.Dialog(mtInformation, {mbOK}, kCommitted, mrOk);
+    f.CommitTrans();
+    EXPECT_TRUE(FileBytes(QStringLiteral("items.db")) != before);
+}
+
 }  // namespace
 }  // namespace runtest
