@@ -139,13 +139,51 @@ public:
     // Lets a list box scroll sideways as far as its widest item.
     void ResizeBox(TListBox& listBox) const;
 
+    // ---- running SQL and QBE text
+    // QBE when the editor's text says "Query", else the typed SQL (focus in
+    // the editor) or the stored statement.
+    void RunBtnClick(TComponent* sender);
+    // Nothing can interrupt a running statement; the button does nothing.
+    void CancelBtnClick(TComponent* sender) { (void)sender; }
+    void RunQBE();
+    // Rewrites the QBE lines into the editor with every table reference a
+    // path; false when the user gave up on a missing table (the editor then
+    // holds the lines resolved before it).
+    bool ResolveQBEPaths(const TStrings& qbe);
+    void OpenSQLResult();
+    void EnableResultControls();
+    void DisableResultControls();
+    // Prepares Query1 with the grid detached; an engine error comes back
+    // with the program's own message.
+    void AskQueryParams();
+    // The running-query image's popup and the engine's abort question.
+    void CancelItemClick(TComponent* sender);
+    void QueryAborting(const TDataSet* sender, bool& abortQuery);
+
+    // ---- options held for the whole run
+    quint16 SQLTraceFlags = 511;
+    QString FloatFormat = QStringLiteral(",0.00");
+    QString DateFormat = QStringLiteral("dd/mm/yyyy");
+    QString TimeFormat = QStringLiteral("hh:mm:ss");
+    QString DateTimeFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
+    bool EnableQueryAbort = false;
+    static constexpr int TraceBufferKB = 256;
+    void ApplyOptions();
+    void SetSQLTrace(bool on);
+    void ApplyResultFormats();
+    void SetFieldFormats(TQuery& query);
+
     // ---- transactions on the current result's database
     TDatabase* DatabaseOf() const;
     // 0 start, 1 commit, 2 roll back.
     bool CanTrans(int operation) const;
+    void StartTrans();
     void CommitTrans();
     void RollbackTrans();
     void UpdateMenuItems(int unused = 0);
+    void StartTransItemClick(TComponent*) { StartTrans(); }
+    void CommitItemClick(TComponent*) { CommitTrans(); }
+    void RollbackItemClick(TComponent*) { RollbackTrans(); }
 
 protected:
     void FormCreate() override;
@@ -162,7 +200,11 @@ private:
     // The reload's reset after a failure.
     void ShowNotLoaded();
 
+    // The trace component's messages come from the session's connections.
+    void ConnectTrace();
+
     QStringList arguments_;
+    std::unique_ptr<dbctrls::TraceSource> traceSource_;
 };
 
 extern TForm1* Form1;

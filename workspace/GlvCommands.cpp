@@ -226,4 +226,12 @@ void TForm1::CreateCommands() {
     N34->OnClick = reload;
     SpeedItem5->OnClick = [this](TComponent* sender) { SpeedItem5Click(sender); };
     SecretPanel1->OnDblClick = [this](TComponent* sender) { SecretPanel1DblClick(sender); };
+    const TNotifyEvent run = [this](TComponent* sender) { RunBtnClick(sender); };
+    RunBtn->OnClick = run;
+    Runquery1->OnClick = run;
+    CancelBtn->OnClick = [this](TComponent* sender) { CancelBtnClick(sender); };
+    CancelItem->OnClick = [this](TComponent* sender) { CancelItemClick(sender); };
+    StartTransQueryItem->OnClick = [this](TComponent* sender) { StartTransItemClick(sender); };
+    CommitQueryItem->OnClick = [this](TComponent* sender) { CommitItemClick(sender); };
+    RollbackQueryItem->OnClick = [this](TComponent* sender) { RollbackItemClick(sender); };
 }

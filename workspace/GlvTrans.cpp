@@ -1,6 +1,7 @@
 // What the main window needs of transactions on the current result's
 // database: whether one is open, commit and roll-back as the close question
 // answers, and the state of the "Транзакции" menu.
+#include "db/Session.h"
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
 #include "workspace/Glv.h"
@@ -17,13 +18,30 @@ struct MenuRefresh {
 
 TDatabase* TForm1::DatabaseOf() const {
     if (QBEQuery1->Active()) return QBEQuery1->Database();
-    return Query1->Active() ? Query1->Database() : nullptr;
+    if (Query1->Active()) return Query1->Database();
+    // A changing statement leaves no open result behind; its transaction
+    // must still be committed or rolled back, never forgotten at close.
+    for (const TQuery* query :
+         {static_cast<const TQuery*>(QBEQuery1.get()), static_cast<const TQuery*>(Query1.get())}) {
+        TDatabase* database = Session().FindDatabase(query->DatabaseName());
+        if (database && database->Connected() && database->InTransaction()) return database;
+    }
+    return nullptr;
 }
 
 bool TForm1::CanTrans(int operation) const {
     const TDatabase* database = DatabaseOf();
     if (!database) return false;
     return operation == 0 ? !database->InTransaction() : database->InTransaction();
+}
+
+void TForm1::StartTrans() {
+    if (CanTrans(0)) {
+        TDatabase* database = DatabaseOf();
+        if (!database->IsSQLBased()) database->SetTransIsolation(tiDirtyRead);
+        database->StartTransaction();
+    }
+    UpdateMenuItems();
 }
 
 void TForm1::CommitTrans() {

@@ -9,19 +9,16 @@
 // "N records changed"; an error prints its message and exits with 2.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <optional>
 
 #include "CsvOutput.h"
+#include "QbeCommand.h"
 #include "engine/AliasCatalog.h"
-#include "engine/Connection.h"
 #include "engine/CopyTable.h"
 #include "engine/Drivers.h"
-#include "engine/QbeTranslator.h"
 #include "engine/TableValues.h"
-#include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
 #include "tables/Table.h"
@@ -243,24 +240,7 @@ int Run(const Args& a) {
     }
     if (a.command == QLatin1String("qbe")) {
         if (a.rest.size() != 1) Usage();
-        auto db = Open(a);
-        auto* local = dynamic_cast<engine::Connection*>(db.get());
-        if (local == nullptr) Fail(QStringLiteral("QBE queries run on local databases only"));
-        QFile file(a.rest[0]);
-        if (!file.open(QIODevice::ReadOnly)) Fail(QStringLiteral("Cannot open %1").arg(a.rest[0]));
-        // A QBE file is ANSI text; the engine reads QBE in the OEM code page.
-        const QByteArray oem = rtl::EncodeCodePage(
-            rtl::DecodeCodePage(file.readAll(), rtl::kAnsiCodePage), rtl::kOemCodePage);
-        const QString folder =
-            QFileInfo(a.alias.isEmpty() ? a.dir : engine::AliasCatalog().aliasPath(a.alias))
-                .absoluteFilePath();
-        auto query = engine::qbe::PrepareQbe(*local, oem, folder);
-        const auto outcome = query->run();
-        if (outcome.result)
-            PrintResult(*outcome.result);
-        else
-            std::printf("%lld records changed\n", static_cast<long long>(outcome.changed));
-        return 0;
+        return qgtool::RunQbeFile(*Open(a), a.rest[0], PrintResult);
     }
     Usage();
 }

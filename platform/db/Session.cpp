@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "db/Database.h"
+#include "db/QbeSupport.h"
 #include "rtl/StrFunc.h"
 #include "rtl/StringList.h"
 
 TSession::TSession(const QString& sessionName)
-    : name_(sessionName), aliases_(std::make_shared<db::EngineAliases>()) {}
+    : name_(sessionName),
+      aliases_(std::make_shared<db::EngineAliases>()),
+      qbeTranslator_(db::EngineQbeTranslator()) {}
 
 TSession::~TSession() {
     temporary_.clear();

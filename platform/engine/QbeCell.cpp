@@ -96,19 +96,45 @@ public:
     }
 
 private:
+    // Quoted texts (a backslash escapes the next character), example
+    // elements, numbers with fraction and exponent, words, and any other
+    // character alone. One pass: a cell may be long.
     void tokenize() {
-        static const QRegularExpression token(
-            QStringLiteral("\\s*(\"(?:[^\"\\\\]|\\\\.)*\"|_\\w+|\\d+(?:\\.\\d*)?(?:[eE][-+]?\\d+)?|"
-                           "\\w+|[-+*/()]|\\S)"),
-            QRegularExpression::UseUnicodePropertiesOption);
-        qsizetype pos = 0;
-        while (pos < text_.size()) {
-            const auto m = token.match(text_, pos, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchorAtOffsetMatchOption);
-            if (!m.hasMatch() || m.capturedLength(0) == 0) break;
-            tokens_ << m.captured(1);
-            pos = m.capturedEnd(0);
-            if (text_.mid(pos).trimmed().isEmpty()) break;
+        const qsizetype n = text_.size();
+        const auto isWord = [&](qsizetype j) {
+            if (j >= n) return false;
+            const QChar c = text_[j];
+            return c.isLetterOrNumber() || c.isMark() || c == u'_';
+        };
+        const auto isDigit = [&](qsizetype j) { return j < n && text_[j].isDigit(); };
+        qsizetype i = 0;
+        for (;;) {
+            while (i < n && text_[i].isSpace()) ++i;
+            if (i >= n) break;
+            const qsizetype start = i;
+            const QChar c = text_[i];
+            if (c == u'"') {
+                qsizetype j = i + 1;
+                while (j < n && text_[j] != u'"') j += text_[j] == u'\\' && j + 1 < n ? 2 : 1;
+                i = j < n ? j + 1 : i + 1;  // an unclosed quote stands alone
+            } else if (c == u'_' && isWord(i + 1)) {
+                for (i += 2; isWord(i);) ++i;
+            } else if (c.isDigit()) {
+                while (isDigit(i)) ++i;
+                if (i < n && text_[i] == u'.')
+                    for (++i; isDigit(i);) ++i;
+                if (i < n && (text_[i] == u'e' || text_[i] == u'E')) {
+                    const qsizetype sign =
+                        i + 1 < n && (text_[i + 1] == u'+' || text_[i + 1] == u'-');
+                    if (isDigit(i + 1 + sign))
+                        for (i += 1 + sign; isDigit(i);) ++i;
+                }
+            } else if (isWord(i)) {
+                while (isWord(i)) ++i;
+            } else {
+                i += c.isHighSurrogate() && i + 1 < n && text_[i + 1].isLowSurrogate() ? 2 : 1;
+            }
+            tokens_ << text_.mid(start, i - start);
         }
     }
     bool take(const char* t) {
@@ -118,10 +144,29 @@ private:
         }
         return false;
     }
+    // Bounded so that the translation stays within what the dialect's
+    // parser reads and nothing recurses without end on a hostile text.
+    static constexpr int kMaxDepth = 100;
+    void checkDepth(int depth) const {
+        if (depth > kMaxDepth)
+            Fail(QStringLiteral("QBE: the expression \"%1\" is nested more than %2 levels deep")
+                     .arg(text_.left(40) + (text_.size() > 40 ? QStringLiteral("...") : QString()))
+                     .arg(kMaxDepth));
+    }
+    struct Nest {
+        int& n;
+        ~Nest() { --n; }
+    };
+    [[nodiscard]] Nest enter() {
+        checkDepth(++nesting_);
+        return Nest{nesting_};
+    }
     Term binary(QChar op, Term a, Term b) {
         Term t;
         t.kind = Term::Kind::Binary;
         t.op = op;
+        t.depth = std::max(a.depth, b.depth) + 1;
+        checkDepth(t.depth);
         t.args.push_back(std::move(a));
         t.args.push_back(std::move(b));
         return t;
@@ -152,9 +197,12 @@ private:
     }
     Term unary() {
         if (take("-")) {
+            const Nest nest = enter();
             Term t;
             t.kind = Term::Kind::Negate;
             t.args.push_back(unary());
+            t.depth = t.args[0].depth + 1;
+            checkDepth(t.depth);
             return t;
         }
         take("+");
@@ -166,6 +214,7 @@ private:
         const QString tok = tokens_[at_++];
         Term t;
         if (tok == QLatin1String("(")) {
+            const Nest nest = enter();
             t = sum();
             if (!take(")")) Fail(QStringLiteral("QBE: \")\" missing in \"%1\"").arg(text_));
             return t;
@@ -192,6 +241,7 @@ private:
     QString text_;
     QStringList tokens_;
     qsizetype at_ = 0;
+    int nesting_ = 0;
 };
 
 bool UsesElementsOrToday(const QString& text) {
@@ -453,8 +503,20 @@ Cell ParseCell(const QString& text) {
     std::vector<std::vector<Condition>> ands;
     for (const QString& part : SplitOutsideQuotes(text, u',', true)) ParsePart(part, cell, ands);
     if (!ands.empty()) {
+        // Every "or" multiplies the alternatives; a few dozen are plenty for
+        // a person, millions would never finish.
+        constexpr size_t kMaxAlternatives = 256;
         cell.alternatives = {{}};
-        for (const auto& part : ands) {
+        for (auto& part : ands) {
+            if (part.size() == 1) {
+                for (auto& alt : cell.alternatives) alt.push_back(part.front());
+                continue;
+            }
+            if (cell.alternatives.size() * part.size() > kMaxAlternatives)
+                Fail(
+                    QStringLiteral("QBE: the conditions of the cell make more than %1 alternatives "
+                                   "(write them in separate rows)")
+                        .arg(kMaxAlternatives));
             std::vector<std::vector<Condition>> next;
             for (const auto& alt : cell.alternatives) {
                 for (const Condition& c : part) {

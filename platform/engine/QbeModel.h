@@ -54,6 +54,7 @@ struct Term {
     QString text;  // Element: the name with its "_"; Number, Text: the value
     QChar op;      // Binary: + - * /
     std::vector<Term> args;
+    int depth = 1;  // levels of operators below and at this term
 };
 
 enum class CondKind { Compare, Pattern, Blank, NotBlank, Like };

@@ -87,7 +87,7 @@ QString ExprText(const Expr& e) {
     }
 }
 
-QString SelectText(const Select& s) {
+QString OneSelectText(const Select& s) {
     QStringList items;
     for (const SelectItem& item : s.items) {
         QString text = ExprText(*item.expr);
@@ -118,9 +118,15 @@ QString SelectText(const Select& s) {
         out += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     }
     if (s.having) out += QStringLiteral(" HAVING ") + ExprText(*s.having);
-    if (s.unionNext)
-        out += (s.unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ")) +
-               SelectText(*s.unionNext);
+    return out;
+}
+
+// A loop over the parts: a query of many unlinked tables is a long chain.
+QString SelectText(const Select& first) {
+    QString out = OneSelectText(first);
+    for (const Select* s = &first; s->unionNext; s = s->unionNext.get())
+        out += (s->unionAll ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ")) +
+               OneSelectText(*s->unionNext);
     return out;
 }
 

@@ -3,9 +3,10 @@
 // OEM text to a prepared query.
 #include "engine/QbeTranslator.h"
 
+#include <map>
 #include <numeric>
 
-#include "engine/Connection.h"
+#include "engine/DriverConnection.h"
 #include "engine/QbeCell.h"
 #include "engine/QbeReader.h"
 #include "engine/QbeSqlText.h"
@@ -41,10 +42,29 @@ std::vector<Skeleton> MergeContinued(const std::vector<Skeleton>& tables) {
     return out;
 }
 
+// Said in the words of the query, before the statement would say it in its
+// own ("T1.Nosuch at position 17").
+void CheckFields(const std::vector<Skeleton>& skeletons, const FieldTypeLookup& fieldType) {
+    if (!fieldType) return;
+    for (const Skeleton& s : skeletons) {
+        for (const QString& f : s.fields) {
+            std::optional<TFieldType> type;
+            try {
+                type = fieldType(s.table, f);
+            } catch (const EDBEngineError& e) {
+                FailLine(s.line, e.Message());
+            }
+            if (!type)
+                FailLine(s.line, QStringLiteral("the table %1 has no field %2").arg(s.table, f));
+        }
+    }
+}
+
 }  // namespace
 
 Translator::Translator(const QbeText& text, const TranslateOptions& options)
     : text_(text), options_(options), skeletons_(MergeContinued(text.tables)) {
+    CheckFields(skeletons_, options_.fieldType);
     for (const Skeleton& s : skeletons_) {
         for (const Row& row : s.rows) {
             Instance in;
@@ -193,7 +213,7 @@ ExprPtr Translator::condition(const Condition& c, ExprPtr field, const QString& 
             // The engine matches a date as its stored text, not as the
             // pattern's reader wrote it.
             if (options_.fieldType) {
-                const TFieldType type = options_.fieldType(table, field->text);
+                const std::optional<TFieldType> type = options_.fieldType(table, field->text);
                 if (type == ftDate || type == ftTime || type == ftDateTime)
                     Unsupported(
                         line,
@@ -293,19 +313,44 @@ Translated ToStatement(const QbeText& text, const TranslateOptions& options) {
     return Translator(text, options).run();
 }
 
-FieldTypeLookup FieldTypesOf(TableCatalog& catalog) {
-    return [&catalog](const QString& table, const QString& field) {
-        for (const ColumnDef& c : catalog.openTable(table)->columns()) {
-            if (SameName(c.name, field)) return c.type;
+namespace {
+
+using ColumnsOf = std::function<std::vector<ColumnDef>(const QString& table)>;
+
+// Several conditions on one table's fields ask for its columns once.
+FieldTypeLookup CachedLookup(ColumnsOf columnsOf) {
+    auto known = std::make_shared<std::map<QString, std::vector<ColumnDef>>>();
+    return [known, columnsOf = std::move(columnsOf)](const QString& table, const QString& field) {
+        auto it = known->find(table);
+        if (it == known->end()) it = known->emplace(table, columnsOf(table)).first;
+        for (const ColumnDef& c : it->second) {
+            if (SameName(c.name, field)) return std::optional<TFieldType>(c.type);
         }
-        return ftUnknown;
+        return std::optional<TFieldType>();
     };
 }
 
-std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem, const QString& folder,
-                                  const TranslateOptions& options) {
-    const Translated t = ToStatement(ReadQbe(oem, folder), options);
-    return connection.prepare(t.sql);
+}  // namespace
+
+FieldTypeLookup FieldTypesOf(TableCatalog& catalog) {
+    return CachedLookup(
+        [&catalog](const QString& table) { return catalog.openTable(table)->columns(); });
+}
+
+FieldTypeLookup FieldTypesOf(DriverConnection& connection) {
+    return CachedLookup(
+        [&connection](const QString& table) { return connection.tableColumns(table); });
+}
+
+QString QbeStatementText(DriverConnection& connection, QByteArrayView oem, const QString& folder,
+                         TranslateOptions options) {
+    if (!options.fieldType) options.fieldType = FieldTypesOf(connection);
+    return ToStatement(ReadQbe(oem, folder), options).sql;
+}
+
+std::unique_ptr<Query> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
+                                  const QString& folder, const TranslateOptions& options) {
+    return connection.prepare(QbeStatementText(connection, oem, folder, options));
 }
 
 }  // namespace engine::qbe

@@ -8,30 +8,37 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/Ast.h"
 #include "engine/QbeModel.h"
 #include "engine/TableSource.h"
 
 namespace engine {
-class Connection;
+class DriverConnection;
 class Query;
 }  // namespace engine
 
 namespace engine::qbe {
 
-// The type of a table's field; ftUnknown when the table has no such field.
-using FieldTypeLookup = std::function<TFieldType(const QString& table, const QString& field)>;
+// The type of a table's field (ftUnknown for a type the driver does not
+// know); none when the table has no such field. Raises EDBEngineError for a
+// table that does not exist.
+using FieldTypeLookup =
+    std::function<std::optional<TFieldType>(const QString& table, const QString& field)>;
 
 struct TranslateOptions {
     QDate today = QDate::currentDate();  // what "today" means in the cells
-    // When given, constructs that would read a field wrongly for its type
+    // When given, a table or field that is not there fails on the line that
+    // names it, and constructs that would read a field wrongly for its type
     // (wildcards on dates) are refused.
     FieldTypeLookup fieldType;
 };
 
-// The lookup over the tables a connection reads; it opens them by name.
+// The lookup over the tables a catalogue or connection reads; it opens them
+// by name, each table once per lookup.
 FieldTypeLookup FieldTypesOf(TableCatalog& catalog);
+FieldTypeLookup FieldTypesOf(DriverConnection& connection);
 
 struct Translated {
     Statement statement;
@@ -46,8 +53,12 @@ struct Translated {
 Translated ToStatement(const QbeText& text, const TranslateOptions& options = {});
 
 // The whole road for text in the OEM code page: read, translate, prepare.
-// Relative table names are joined to folder when one is given.
-std::unique_ptr<Query> PrepareQbe(Connection& connection, QByteArrayView oem,
+// Relative table names are joined to folder when one is given, else left to
+// the connection, which reads them in its own database. Without a lookup in
+// the options the field types come from the connection's tables.
+QString QbeStatementText(DriverConnection& connection, QByteArrayView oem,
+                         const QString& folder = {}, TranslateOptions options = {});
+std::unique_ptr<Query> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
                                   const QString& folder = {}, const TranslateOptions& options = {});
 
 }  // namespace engine::qbe

@@ -50,13 +50,23 @@ ExprPtr Upper(ExprPtr a) {
     return e;
 }
 
+namespace {
+
+// Halves each time, so a query of thousands of rows or conditions stays a
+// shallow tree (its text and every walk over it nest only log n deep).
+ExprPtr FoldRange(std::vector<ExprPtr>& parts, size_t from, size_t to, const char* op) {
+    if (to - from == 1) return std::move(parts[from]);
+    const size_t mid = from + (to - from + 1) / 2;
+    return Binary(QLatin1String(op), FoldRange(parts, from, mid, op),
+                  FoldRange(parts, mid, to, op));
+}
+
+}  // namespace
+
 ExprPtr Fold(std::vector<ExprPtr> parts, const char* op) {
-    ExprPtr out;
-    for (auto& p : parts) {
-        if (!p) continue;
-        out = out ? Binary(QLatin1String(op), std::move(out), std::move(p)) : std::move(p);
-    }
-    return out;
+    std::erase_if(parts, [](const ExprPtr& p) { return !p; });
+    if (parts.empty()) return nullptr;
+    return FoldRange(parts, 0, parts.size(), op);
 }
 
 QString LikePattern(const QString& pattern, bool& escape) {

@@ -25,8 +25,9 @@ protected:
         });
         q.SetDatabaseName(QStringLiteral("DEMO"));
     }
-    ~QBEQueryTest() override { Session().SetQbeTranslator(nullptr); }
+    ~QBEQueryTest() override { Session().SetQbeTranslator(engineTranslator_); }
 
+    const TSession::TQbeTranslator engineTranslator_ = Session().QbeTranslator();
     QStringList seen;
     TQBEQuery q;
 };

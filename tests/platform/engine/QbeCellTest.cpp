@@ -200,3 +200,39 @@ TEST(QbeCell, BrokenAndUnsupportedCellsAreRefusedByName) {
 }
 
 }  // namespace
+
+// Cells a program or a hostile file could write: long chains and deep
+// nesting are bounded, "or" across many parts cannot multiply without end,
+// and thousands of plain conditions still read.
+TEST(QbeCell, LimitsOfNestingAndAlternatives) {
+    const auto repeat = [](const char* s, int n) { return QString::fromUtf8(s).repeated(n); };
+    struct Case {
+        QString cell;
+        const char* message;  // nullptr: reads
+    };
+    const Case cases[] = {
+        {"calc " + repeat("(", 100) + "_a" + repeat(")", 100), nullptr},
+        {"calc " + repeat("(", 101) + "_a" + repeat(")", 101), "nested more than 100 levels"},
+        {"calc _a" + repeat("+1", 99), nullptr},
+        {"calc _a" + repeat("+1", 100), "nested more than 100 levels"},
+        {"calc " + repeat("-", 101) + "_a", "nested more than 100 levels"},
+        {"calc " + repeat("(", 100000) + "_a", "nested more than 100 levels"},
+        {"1 or 2" + repeat(", 1 or 2", 7), nullptr},  // 256 alternatives
+        {"1 or 2" + repeat(", 1 or 2", 8), "more than 256 alternatives"},
+        {"1 or 2" + repeat(", 1 or 2", 60), "more than 256 alternatives"},
+        {">0" + repeat(", >0", 4999), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell.left(60).toStdString());
+        QString message = QStringLiteral("no error");
+        try {
+            ParseCell(c.cell);
+        } catch (const EDBEngineError& e) {
+            message = e.Message();
+        }
+        if (c.message)
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        else
+            EXPECT_EQ(message, QStringLiteral("no error"));
+    }
+}

@@ -136,6 +136,34 @@ TEST(QbeTranslator, QueriesBecomeTheseStatements) {
 // Broken texts of every kind are refused with an engine error: cut,
 // doubled or stray characters anywhere in real queries never crash the
 // reader or the translator, nor give another kind of error.
+TEST(QbeTranslator, NamesHoldingADoubleQuoteAreRefused) {
+    for (const char* body : {"a\"b\"c.db | A |\n| Check |", "t.db | \"A\"\"B\" |\n| Check |"}) {
+        SCOPED_TRACE(body);
+        try {
+            Sql(body);
+            ADD_FAILURE() << "translated";
+        } catch (const EDBEngineError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("holds a double quote")))
+                << e.Message().toStdString();
+        }
+    }
+}
+
+// Thousands of rows, conditions or unlinked tables make a statement the
+// dialect still reads: nothing in the translation nests once per row.
+TEST(QbeTranslator, LargeQueriesStayReadable) {
+    QString rows = QStringLiteral("orders.db | No | Name |\n");
+    for (int i = 0; i < 3000; ++i) rows += QStringLiteral("| Check | N%1 |\n").arg(i);
+    QString ands = QStringLiteral("orders.db | No |\n| Check");
+    for (int i = 0; i < 3000; ++i) ands += QStringLiteral(", <>%1").arg(i);
+    QString tables;
+    for (int i = 0; i < 1000; ++i) tables += QStringLiteral("t%1.db | A |\n| Check |\n\n").arg(i);
+    for (const QString& body : {rows, ands + QStringLiteral(" |"), tables}) {
+        const QString sql = ToStatement(ReadQbeText(Qbe(body.toUtf8().constData()))).sql;
+        EXPECT_NO_THROW(engine::ParseStatement(sql)) << sql.left(200).toStdString();
+    }
+}
+
 TEST(QbeTranslator, MutatedTextsFailCleanly) {
     const QString texts[] = {
         Qbe("SORT: orders.db->\"Name\", 1\n\norders.db | No | Name | Amount |\n"
@@ -350,8 +378,10 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
         const char* message;
     };
     const Case cases[] = {
-        {"nosuch.db | A |\n| Check |", "nosuch.db"},
-        {"orders.db | Nosuch |\n| Check |", "Nosuch"},
+        {"nosuch.db | A |\n| Check |", "line 4: Table does not exist: nosuch.db"},
+        {"orders.db | Nosuch |\n| Check |", "line 4: the table orders.db has no field Nosuch"},
+        {"orders.db | No |\n| Check |\n\nitems.db | Qty | Nosuch |\n| Check | |",
+         "line 7: the table items.db has no field Nosuch"},
         {"orders.db | No |\n| Check _x! |", "line 5: the outer join \"!\" links no other row"},
         {"orders.db | OrderNo |\n| Check _o! |\n\nitems.db | OrderNo |\n| _o |\n\nemp.db | EmpNo "
          "|\n| _o |",
@@ -409,7 +439,6 @@ TEST_F(QbeRun, UnknownTablesAndFieldsAndUnsupportedConstructsFail) {
          "SORT names orders.db->\"Name\", which is no answer field"},
         {"items.db | Qty |\nDelete | count > 1 |",
          "line 5: QBE construct not supported: summaries and CALC in a query that changes a table"},
-        {"a\"b\"c.db | A |\n| Check |", "the name a\"b\"c.db holds a double quote"},
         {"FIELDORDER: 3\n\norders.db | No |\n| Check |",
          "FIELDORDER names 3, which is no answer field"},
     };

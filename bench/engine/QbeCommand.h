@@ -1,0 +1,19 @@
+// The tool's qbe command: a saved QBE query run on a database.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "engine/DriverConnection.h"
+#include "engine/Result.h"
+
+namespace qgtool {
+
+// Reads the file as QBE text in the OEM code page, table names relative to
+// the database, and runs it: an answer goes to print, a change prints how
+// many records it changed. Raises EFOpenError for a file that cannot be
+// read and EDBEngineError for text that does not translate or run.
+int RunQbeFile(engine::DriverConnection& db, const QString& path,
+               const std::function<void(const engine::Result&)>& print);
+
+}  // namespace qgtool

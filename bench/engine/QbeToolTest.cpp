@@ -1,0 +1,90 @@
+// qg-engine qbe: a saved QBE file in the OEM code page run on copies of the
+// demo tables, its answer as CSV, a change reaching the file, and the
+// errors that end with status 2.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "engine/DemoAlias.h"
+#include "platform/rtl/TestFiles.h"
+#include "rtl/CodePage.h"
+
+namespace {
+
+class QgEngineQbe : public ::testing::Test {
+protected:
+    QgEngineQbe() {
+        const QDir demo(engine::BundledDemoFolder());
+        for (const QString& f : demo.entryList(QDir::Files))
+            QFile::copy(demo.filePath(f), folder.PathOf(f));
+    }
+    // Status, then standard output or, on failure, standard error.
+    std::pair<int, QString> run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUERYGEN_WINDIR"), windir.Path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QG_ENGINE_TOOL), args);
+        p.waitForFinished(-1);
+        const QByteArray text =
+            p.exitCode() == 0 ? p.readAllStandardOutput() : p.readAllStandardError();
+        return {p.exitCode(), QString::fromUtf8(text)};
+    }
+    std::pair<int, QString> qbe(const char* body) {
+        const QString text = QStringLiteral("Query\r\nANSWER: :PRIV:ANSWER.DB\r\n\r\n") +
+                             QString::fromUtf8(body) + QStringLiteral("\r\n\r\nEndQuery\r\n");
+        files.WriteBytes(QStringLiteral("q.qbe"), AnsiToOemStr(text));
+        return run({QStringLiteral("qbe"), QStringLiteral("--dir"), folder.Path(),
+                    files.PathOf(QStringLiteral("q.qbe"))});
+    }
+    TempFolder folder;
+    TempFolder files;
+    TempFolder windir;
+};
+
+TEST_F(QgEngineQbe, AnswersAndChanges) {
+    const struct {
+        const char* qbe;
+        const char* out;
+    } cases[] = {
+        {"customer.db | CustNo | Company | City |\r\n| Check | Check | Москва or Омск |",
+         "CustNo,Company\r\n1001,Иванов и сыновья\r\n1003,Петров М.И.\r\n"},
+        {"orders.db | OrderNo | CustNo |\r\n| Check | _c |\r\n\r\ncustomer.dbf | CustNo | City "
+         "|\r\n| _c | Check Омск |",
+         "OrderNo,City\r\n103,Омск\r\n"},
+        {"items.db | OrderNo | Qty |\r\n| Check, <102 | calc sum as Total |",
+         "OrderNo,Total\r\n100,12\r\n101,1\r\n"},
+        {"customer.db | City |\r\n| Омск, changeto Томск |", "1 records changed\n"},
+        {"customer.db | CustNo | City |\r\n| Check | Томск |", "CustNo\r\n1003\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qbe);
+        const auto [status, out] = qbe(c.qbe);
+        EXPECT_EQ(status, 0) << out.toStdString();
+        EXPECT_EQ(out, QString::fromUtf8(c.out));
+    }
+}
+
+TEST_F(QgEngineQbe, ErrorsEndWithStatusTwo) {
+    const struct {
+        const char* qbe;  // none: no such file
+        const char* message;
+    } cases[] = {
+        {nullptr, "Cannot open the QBE file"},
+        {"nosuch.db | A |\r\n| Check |", "nosuch.db"},
+        {"customer.db | CustNo |\r\nSet | Check |", "not supported: SET row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qbe ? c.qbe : "no file");
+        const auto [status, err] =
+            c.qbe ? qbe(c.qbe)
+                  : run({QStringLiteral("qbe"), QStringLiteral("--dir"), folder.Path(),
+                         files.PathOf(QStringLiteral("none.qbe"))});
+        EXPECT_EQ(status, 2);
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << err.toStdString();
+    }
+}
+
+}  // namespace

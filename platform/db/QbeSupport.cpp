@@ -1,0 +1,14 @@
+// The session's default QBE translator over the engine's drivers.
+#include "db/QbeSupport.h"
+
+#include "engine/QbeTranslator.h"
+
+namespace db {
+
+TSession::TQbeTranslator EngineQbeTranslator() {
+    return [](QByteArrayView oem, engine::DriverConnection& connection) {
+        return engine::qbe::QbeStatementText(connection, oem);
+    };
+}
+
+}  // namespace db

@@ -1,0 +1,68 @@
+// The program options applied to the open session: which trace messages
+// reach the trace component, and the display formats of the SQL result's
+// number and date fields.
+#include "db/Field.h"
+#include "db/Session.h"
+#include "workspace/Glv.h"
+
+namespace {
+
+// The trace component listens to every connection of the default session.
+class SessionTrace : public dbctrls::TraceSource {
+public:
+    void SetTraceSink(engine::TraceSink sink) override { Session().SetTraceSink(std::move(sink)); }
+};
+
+}  // namespace
+
+void TForm1::ConnectTrace() {
+    if (traceSource_) return;
+    traceSource_ = std::make_unique<SessionTrace>();
+    DBProgress->SetSource(traceSource_.get());
+}
+
+void TForm1::ApplyOptions() {
+    ConnectTrace();
+    DBProgress->SetTraceFlags(SQLTraceFlags);
+    // The trace buffer's limit (TraceBufferKB) is set by the trace monitor
+    // once it is part of the program.
+    ApplyResultFormats();
+    ResultHook(this);
+}
+
+void TForm1::SetSQLTrace(bool on) {
+    if (on == DBProgress->Trace()) return;
+    ConnectTrace();
+    DBProgress->SetTraceFlags(SQLTraceFlags);
+    DBProgress->SetTrace(on);
+}
+
+void TForm1::ApplyResultFormats() {
+    SetFieldFormats(*Query1);
+    DBGrid1->Repaint();
+}
+
+void TForm1::SetFieldFormats(TQuery& query) {
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        TField& field = *query.Fields(i);
+        switch (field.DataType()) {
+            case ftFloat:
+            case ftCurrency:
+            case ftBCD:
+                field.SetDisplayFormat(FloatFormat);
+                field.SetEditFormat(QStringLiteral("#.##"));
+                break;
+            case ftDate:
+                field.SetDisplayFormat(DateFormat);
+                break;
+            case ftTime:
+                field.SetDisplayFormat(TimeFormat);
+                break;
+            case ftDateTime:
+                field.SetDisplayFormat(DateTimeFormat);
+                break;
+            default:
+                break;
+        }
+    }
+}
