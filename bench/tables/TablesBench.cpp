@@ -83,9 +83,11 @@ void ReportSize(benchmark::State& state, const QString& path) {
     state.counters["maxrss_mb"] = usage.ru_maxrss / 1024.0;
 }
 
-void Decode(benchmark::State& state, const QString& path) {
+// threads: 0 lets the reader choose, 1 decodes on the calling thread only.
+void Decode(benchmark::State& state, const QString& path, int threads) {
     for (auto _ : state) {
         auto reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
         tables::Record record;
         qint64 n = 0;
         while (reader->Next(record)) ++n;
@@ -109,13 +111,19 @@ void RawRead(benchmark::State& state, const QString& path) {
 }
 
 void BM_ParadoxDecode(benchmark::State& state) {
-    Decode(state, TheFiles().paradox);
+    Decode(state, TheFiles().paradox, 0);
+}
+void BM_ParadoxDecodeOneThread(benchmark::State& state) {
+    Decode(state, TheFiles().paradox, 1);
 }
 void BM_ParadoxRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().paradox);
 }
 void BM_DbaseDecode(benchmark::State& state) {
-    Decode(state, TheFiles().dbase);
+    Decode(state, TheFiles().dbase, 0);
+}
+void BM_DbaseDecodeOneThread(benchmark::State& state) {
+    Decode(state, TheFiles().dbase, 1);
 }
 void BM_DbaseRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().dbase);
@@ -182,9 +190,11 @@ void BM_ParadoxPxlib(benchmark::State& state) {
 BENCHMARK(BM_ParadoxPxlib)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
-BENCHMARK(BM_ParadoxDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParadoxDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParadoxDecodeOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParadoxRawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DbaseDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbaseDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DbaseDecodeOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DbaseRawRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "rtl/CodePage.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
+#include "tables/BatchDecoder.h"
 #include "tables/DbaseTable.h"
 #include "tables/FileSupport.h"
 
@@ -111,7 +112,7 @@ private:
     int blockSize_ = 0;
 };
 
-class Reader : public TableReader {
+class Reader : public TableReader, private RecordSource {
 public:
     Reader(const QString& path, int defaultCodePage) : path_(path) {
         decoder_ = TextDecoder(ReadHeader(defaultCodePage));
@@ -121,6 +122,15 @@ public:
     }
 
     bool Next(Record& record) override {
+        if (!started_) {
+            started_ = true;
+            const int threads = memo_ ? 1 : DecodeThreads(threads_, info_.recordCount);
+            if (threads > 1)
+                pipeline_ = std::make_unique<RecordPipeline>(static_cast<RecordSource&>(*this),
+                                                             static_cast<size_t>(recordLength_),
+                                                             info_.fields.size(), threads);
+        }
+        if (pipeline_) return pipeline_->Next(record);
         record.resize(info_.fields.size());
         for (;;) {
             if (next_ >= info_.recordCount) return false;
@@ -133,23 +143,56 @@ public:
                 next_ = info_.recordCount;
                 return false;
             }
-            const char* nullFlags = nullColumn_ >= 0 ? p + columns_[nullColumn_].offset : nullptr;
-            size_t out = 0;
-            for (const Column& c : columns_) {
-                if (c.hidden) continue;
-                Value& v = record[out++];
-                if (nullFlags && c.nullBit >= 0 &&
-                    (static_cast<unsigned char>(nullFlags[c.nullBit / 8]) >> (c.nullBit % 8)) & 1) {
-                    v.SetNull();
-                    continue;
-                }
-                Decode(c, p + c.offset, v);
-            }
+            DecodeRecord(p, record);
             return true;
         }
     }
 
 private:
+    void DecodeRecord(const char* p, Record& record) {
+        const char* nullFlags = nullColumn_ >= 0 ? p + columns_[nullColumn_].offset : nullptr;
+        size_t out = 0;
+        for (const Column& c : columns_) {
+            if (c.hidden) continue;
+            Value& v = record[out++];
+            if (nullFlags && c.nullBit >= 0 &&
+                (static_cast<unsigned char>(nullFlags[c.nullBit / 8]) >> (c.nullBit % 8)) & 1) {
+                v.SetNull();
+                continue;
+            }
+            Decode(c, p + c.offset, v);
+        }
+    }
+
+    // Reads the next records straight into raw and keeps the live ones.
+    size_t Fill(std::vector<char>& raw, size_t maxRecords) override {
+        const auto size = static_cast<size_t>(recordLength_);
+        size_t found = 0;
+        while (found == 0 && next_ < info_.recordCount) {
+            const auto count = static_cast<size_t>(
+                std::min<qint64>(info_.recordCount - next_, static_cast<qint64>(maxRecords)));
+            raw.resize(count * size);
+            const auto bytes = static_cast<qint64>(count * size);
+            if (!file_.seek(dataStart_ + next_ * recordLength_) ||
+                file_.read(raw.data(), bytes) != bytes)
+                ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
+            next_ += static_cast<qint64>(count);
+            for (size_t k = 0; k < count; ++k) {
+                const char* p = raw.data() + k * size;
+                if (p[0] == '*') continue;
+                if (p[0] == 0x1A) {  // an early end-of-file mark: no more records
+                    next_ = info_.recordCount;
+                    break;
+                }
+                if (k != found) std::memmove(raw.data() + found * size, p, size);
+                ++found;
+            }
+        }
+        return found;
+    }
+
+    void DecodeRaw(const char* raw, Record& record) override { DecodeRecord(raw, record); }
+
     int ReadHeader(int defaultCodePage) {
         QFile file(path_);
         if (!file.open(QIODevice::ReadOnly)) ThrowDamaged(path_, file.errorString());
@@ -502,6 +545,9 @@ private:
     qint64 next_ = 0;
     std::unique_ptr<MemoFile> memo_;
     QByteArray memoBuffer_;
+    bool started_ = false;
+    // Last, so that its threads end before the state they read goes.
+    std::unique_ptr<RecordPipeline> pipeline_;
 };
 
 }  // namespace

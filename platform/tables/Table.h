@@ -51,8 +51,15 @@ public:
     // false at the end. Raises EDBEngineError on a damaged file.
     virtual bool Next(Record& record) = 0;
 
+    // How many threads decode a large table's records ahead of Next: 0 (the
+    // default) as many as help, 1 only the calling thread. Records, their
+    // order and the errors raised are the same either way. Set it before
+    // the first Next.
+    void SetThreads(int threads) { threads_ = threads; }
+
 protected:
     TableInfo info_;
+    int threads_ = 0;
 };
 
 class TableWriter {

@@ -1,0 +1,122 @@
+// The ring of decoded batches and the worker threads that fill it.
+#include "tables/BatchDecoder.h"
+
+#include <algorithm>
+
+namespace tables {
+namespace {
+
+// Below this many records a table decodes faster than threads start.
+constexpr qint64 kParallelRecords = 8192;
+constexpr int kMaxThreads = 8;
+// Records per batch: enough to make taking turns cheap, few enough for the
+// decoded values to stay in the processor's cache.
+constexpr size_t kBatchRecords = 1024;
+
+}  // namespace
+
+int DecodeThreads(int requested, qint64 records) {
+    if (requested > 0) return std::min(requested, kMaxThreads);
+    if (records < kParallelRecords) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, kMaxThreads);
+}
+
+RecordPipeline::RecordPipeline(RecordSource& source, size_t recordSize, size_t fieldCount,
+                               int threads)
+    : source_(source),
+      recordSize_(recordSize),
+      fieldCount_(fieldCount),
+      slots_(static_cast<size_t>(std::max(threads, 1)) * 2) {
+    for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
+}
+
+RecordPipeline::~RecordPipeline() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    workerWake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void RecordPipeline::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        workerWake_.wait(lock, [this] {
+            return stop_ || (!sourceDone_ && slots_[fillAt_ % slots_.size()].state == State::Free);
+        });
+        if (stop_) return;
+        Slot& slot = slots_[fillAt_ % slots_.size()];
+        ++fillAt_;
+        slot.state = State::Busy;
+        slot.failure = nullptr;
+        slot.end = false;
+        size_t found = 0;
+        try {
+            found = source_.Fill(slot.raw, kBatchRecords);
+        } catch (...) {
+            slot.failure = std::current_exception();
+        }
+        if (found == 0) {
+            // The end, or damage before any record of this batch.
+            sourceDone_ = true;
+            slot.count = 0;
+            slot.end = true;
+            slot.state = State::Ready;
+            readerWake_.notify_one();
+            continue;
+        }
+        lock.unlock();
+        DecodeSlot(slot, found);
+        lock.lock();
+        slot.state = State::Ready;
+        readerWake_.notify_one();
+    }
+}
+
+void RecordPipeline::DecodeSlot(Slot& slot, size_t found) {
+    if (slot.records.size() < found) slot.records.resize(found);
+    slot.count = found;
+    for (size_t i = 0; i < found; ++i) {
+        Record& r = slot.records[i];
+        r.resize(fieldCount_);
+        try {
+            source_.DecodeRaw(slot.raw.data() + i * recordSize_, r);
+        } catch (...) {
+            // The records before it stand; nothing after it is handed out.
+            slot.count = i;
+            slot.failure = std::current_exception();
+            slot.end = true;
+            return;
+        }
+    }
+}
+
+bool RecordPipeline::Next(Record& record) {
+    for (;;) {
+        Slot& slot = slots_[takeAt_ % slots_.size()];
+        if (!holding_) {
+            std::unique_lock lock(mutex_);
+            readerWake_.wait(lock, [&] { return slot.state == State::Ready; });
+            holding_ = true;
+        }
+        // No worker touches a Ready slot until Next frees it.
+        if (inSlot_ < slot.count) {
+            std::swap(record, slot.records[inSlot_++]);
+            return true;
+        }
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        if (slot.end) return false;
+        {
+            const std::lock_guard lock(mutex_);
+            slot.state = State::Free;
+        }
+        workerWake_.notify_one();
+        ++takeAt_;
+        inSlot_ = 0;
+        holding_ = false;
+    }
+}
+
+}  // namespace tables
