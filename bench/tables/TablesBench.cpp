@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 
 #include "tables/Table.h"
@@ -97,6 +98,26 @@ void Decode(benchmark::State& state, const QString& path, int threads) {
     ReportSize(state, path);
 }
 
+// The batch interface, with each batch looked at where it is decoded, as a
+// caller filling its own per-column arrays would: every value is read.
+void Scan(benchmark::State& state, const QString& path, int threads) {
+    for (auto _ : state) {
+        auto reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
+        std::atomic<qint64> rows{0};
+        reader->Scan([&](qint64, const tables::Record* records, size_t count) {
+            double sum = 0;
+            for (size_t r = 0; r < count; ++r)
+                for (const tables::Value& v : records[r])
+                    sum += v.IsTextual() ? static_cast<double>(v.AsText().size()) : v.Number();
+            benchmark::DoNotOptimize(sum);
+            rows += static_cast<qint64>(count);
+        });
+        if (rows != kRecords) state.SkipWithError("wrong record count");
+    }
+    ReportSize(state, path);
+}
+
 void RawRead(benchmark::State& state, const QString& path) {
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (auto _ : state) {
@@ -110,20 +131,21 @@ void RawRead(benchmark::State& state, const QString& path) {
     ReportSize(state, path);
 }
 
+// The argument is the threads asked for.
 void BM_ParadoxDecode(benchmark::State& state) {
-    Decode(state, TheFiles().paradox, 0);
+    Decode(state, TheFiles().paradox, static_cast<int>(state.range(0)));
 }
-void BM_ParadoxDecodeOneThread(benchmark::State& state) {
-    Decode(state, TheFiles().paradox, 1);
+void BM_ParadoxScan(benchmark::State& state) {
+    Scan(state, TheFiles().paradox, static_cast<int>(state.range(0)));
+}
+void BM_DbaseScan(benchmark::State& state) {
+    Scan(state, TheFiles().dbase, static_cast<int>(state.range(0)));
 }
 void BM_ParadoxRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().paradox);
 }
 void BM_DbaseDecode(benchmark::State& state) {
-    Decode(state, TheFiles().dbase, 0);
-}
-void BM_DbaseDecodeOneThread(benchmark::State& state) {
-    Decode(state, TheFiles().dbase, 1);
+    Decode(state, TheFiles().dbase, static_cast<int>(state.range(0)));
 }
 void BM_DbaseRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().dbase);
@@ -190,11 +212,38 @@ void BM_ParadoxPxlib(benchmark::State& state) {
 BENCHMARK(BM_ParadoxPxlib)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
-BENCHMARK(BM_ParadoxDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ParadoxDecodeOneThread)->Unit(benchmark::kMillisecond);
+// Threads: 0 as the reader chooses, 1 the calling thread alone, 2, 4, 8.
+BENCHMARK(BM_ParadoxDecode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8);
+BENCHMARK(BM_ParadoxScan)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8);
 BENCHMARK(BM_ParadoxRawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DbaseDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DbaseDecodeOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbaseDecode)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8);
+BENCHMARK(BM_DbaseScan)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8);
 BENCHMARK(BM_DbaseRawRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,11 +23,12 @@ int DecodeThreads(int requested, qint64 records) {
 }
 
 RecordPipeline::RecordPipeline(RecordSource& source, size_t recordSize, size_t fieldCount,
-                               int threads)
+                               int threads, const BatchFunction* each)
     : source_(source),
       recordSize_(recordSize),
       fieldCount_(fieldCount),
-      slots_(static_cast<size_t>(std::max(threads, 1)) * 2) {
+      slots_(static_cast<size_t>(std::max(threads, 1)) * 2),
+      each_(each) {
     for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -48,15 +49,21 @@ void RecordPipeline::Work() {
         });
         if (stop_) return;
         Slot& slot = slots_[fillAt_ % slots_.size()];
-        ++fillAt_;
+        slot.sequence = fillAt_++;
         slot.state = State::Busy;
         slot.failure = nullptr;
         slot.end = false;
+        slot.firstRow = rowsFound_;
         size_t found = 0;
         try {
             found = source_.Fill(slot.raw, kBatchRecords);
         } catch (...) {
             slot.failure = std::current_exception();
+        }
+        rowsFound_ += static_cast<qint64>(found);
+        if (each_) {
+            ScanSlot(slot, lock);
+            continue;
         }
         if (found == 0) {
             // The end, or damage before any record of this batch.
@@ -73,6 +80,42 @@ void RecordPipeline::Work() {
         slot.state = State::Ready;
         readerWake_.notify_one();
     }
+}
+
+void RecordPipeline::ScanSlot(Slot& slot, std::unique_lock<std::mutex>& lock) {
+    ++busy_;
+    const auto found = static_cast<size_t>(rowsFound_ - slot.firstRow);
+    if (found == 0) {
+        sourceDone_ = true;
+    } else {
+        lock.unlock();
+        DecodeSlot(slot, found);
+        if (slot.count > 0) {
+            try {
+                (*each_)(slot.firstRow, slot.records.data(), slot.count);
+            } catch (...) {
+                if (!slot.failure) slot.failure = std::current_exception();
+            }
+        }
+        lock.lock();
+    }
+    // Only the first failure in file order counts; nothing after it is
+    // filled any more.
+    if (slot.failure && (!scanFailure_ || slot.sequence < failedSequence_)) {
+        scanFailure_ = slot.failure;
+        failedSequence_ = slot.sequence;
+        sourceDone_ = true;
+    }
+    slot.state = State::Free;
+    --busy_;
+    workerWake_.notify_one();
+    readerWake_.notify_all();
+}
+
+void RecordPipeline::Finish() {
+    std::unique_lock lock(mutex_);
+    readerWake_.wait(lock, [this] { return sourceDone_ && busy_ == 0; });
+    if (scanFailure_) std::rethrow_exception(scanFailure_);
 }
 
 void RecordPipeline::DecodeSlot(Slot& slot, size_t found) {

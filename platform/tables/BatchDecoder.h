@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tables/Table.h"
 #include "tables/Value.h"
 
 namespace tables {
@@ -37,7 +38,10 @@ public:
 
 class RecordPipeline {
 public:
-    RecordPipeline(RecordSource& source, size_t recordSize, size_t fieldCount, int threads);
+    // Without each, Next hands the records out in order. With each, the
+    // workers give every batch to it themselves and Finish waits for them.
+    RecordPipeline(RecordSource& source, size_t recordSize, size_t fieldCount, int threads,
+                   const BatchFunction* each = nullptr);
     ~RecordPipeline();
     RecordPipeline(const RecordPipeline&) = delete;
     RecordPipeline& operator=(const RecordPipeline&) = delete;
@@ -45,6 +49,9 @@ public:
     // The next record, swapped in so that no value is copied; false at the
     // end. Raises the error of the first damaged record or block in turn.
     bool Next(Record& record);
+    // With each: waits until every batch is given or the scan stops at the
+    // first error in file order, which it raises.
+    void Finish();
 
 private:
     enum class State { Free, Busy, Ready };
@@ -52,13 +59,16 @@ private:
         State state = State::Free;
         std::vector<char> raw;
         std::vector<Record> records;
-        size_t count = 0;            // records handed out from this slot
-        bool end = false;            // nothing follows
+        size_t count = 0;  // records handed out from this slot
+        bool end = false;  // nothing follows
+        size_t sequence = 0;
+        qint64 firstRow = 0;
         std::exception_ptr failure;  // raised after the count records
     };
 
     void Work();
     void DecodeSlot(Slot& slot, size_t found);
+    void ScanSlot(Slot& slot, std::unique_lock<std::mutex>& lock);
 
     RecordSource& source_;
     size_t recordSize_;
@@ -71,6 +81,11 @@ private:
     size_t takeAt_ = 0;     // the slot Next hands out from
     size_t inSlot_ = 0;     // records of that slot handed out
     bool holding_ = false;  // that slot is Ready and Next's own
+    const BatchFunction* each_;
+    qint64 rowsFound_ = 0;
+    size_t busy_ = 0;
+    size_t failedSequence_ = 0;
+    std::exception_ptr scanFailure_;
     bool sourceDone_ = false;
     bool stop_ = false;
     std::vector<std::thread> threads_;

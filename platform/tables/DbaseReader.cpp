@@ -148,6 +148,15 @@ public:
         }
     }
 
+    void Scan(const BatchFunction& each) override {
+        const int threads = DecodeThreads(threads_, info_.recordCount);
+        if (started_ || memo_ || threads == 1) return TableReader::Scan(each);
+        started_ = true;
+        RecordPipeline scan(static_cast<RecordSource&>(*this), static_cast<size_t>(recordLength_),
+                            info_.fields.size(), threads, &each);
+        scan.Finish();
+    }
+
 private:
     void DecodeRecord(const char* p, Record& record) {
         const char* nullFlags = nullColumn_ >= 0 ? p + columns_[nullColumn_].offset : nullptr;

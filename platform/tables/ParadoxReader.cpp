@@ -121,6 +121,17 @@ public:
         return true;
     }
 
+    void Scan(const BatchFunction& each) override {
+        const int threads = DecodeThreads(threads_, info_.recordCount);
+        if (started_ || blobs_ || threads == 1) return TableReader::Scan(each);
+        started_ = true;
+        runBlocks_ =
+            static_cast<int>(std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+        RecordPipeline scan(static_cast<RecordSource&>(*this), header_.recordSize,
+                            header_.columns.size(), threads, &each);
+        scan.Finish();
+    }
+
 private:
     size_t Fill(std::vector<char>& raw, size_t maxRecords) override {
         if (damage_) std::rethrow_exception(std::exchange(damage_, nullptr));

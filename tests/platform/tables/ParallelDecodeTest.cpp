@@ -30,6 +30,33 @@ Outcome ReadWith(const QString& path, int threads) {
     return out;
 }
 
+// The batch interface: each row stored where Scan numbers it.
+struct Scanned {
+    std::vector<Record> rows;
+    std::vector<char> given;
+    QString error;
+};
+
+Scanned ScanWith(const QString& path, int threads, int skipFirst = 0) {
+    Scanned out;
+    auto reader = tables::OpenTable(path);
+    reader->SetThreads(threads);
+    out.rows.resize(kRecords);
+    out.given.assign(kRecords, 0);
+    Record r;
+    for (int i = 0; i < skipFirst; ++i) reader->Next(r);
+    out.error = EngineError([&] {
+        reader->Scan([&](qint64 first, const Record* records, size_t count) {
+            ASSERT_LE(first + qint64(count), kRecords);
+            for (size_t i = 0; i < count; ++i) {
+                out.rows[size_t(first) + i] = records[i];
+                out.given[size_t(first) + i] = 1;
+            }
+        });
+    });
+    return out;
+}
+
 void ExpectSame(const Outcome& alone, const Outcome& parallel) {
     EXPECT_EQ(alone.error, parallel.error);
     ASSERT_EQ(alone.records.size(), parallel.records.size());
@@ -101,6 +128,40 @@ TEST_P(ParallelDecode, SameRecordsInTheSameOrder) {
     ExpectSameWithEveryThreadCount();
 }
 
+TEST_P(ParallelDecode, ScanGivesEveryRowOnceWhereNextWould) {
+    Write();
+    const Outcome alone = ReadWith(Path(), 1);
+    for (const int threads : {1, 0, 3}) {
+        SCOPED_TRACE(threads);
+        const Scanned scanned = ScanWith(Path(), threads);
+        EXPECT_TRUE(scanned.error.isEmpty()) << scanned.error.toStdString();
+        for (int i = 0; i < kRecords; ++i) {
+            ASSERT_TRUE(scanned.given[i]) << i;
+            ASSERT_EQ(scanned.rows[i], alone.records[i]) << i;
+        }
+    }
+}
+
+TEST_P(ParallelDecode, ScanAfterNextGoesOnFromThere) {
+    Write();
+    const Outcome alone = ReadWith(Path(), 1);
+    const Scanned scanned = ScanWith(Path(), 0, 10);
+    for (int i = 0; i < kRecords - 10; ++i) ASSERT_EQ(scanned.rows[i], alone.records[i + 10]) << i;
+    EXPECT_FALSE(scanned.given[kRecords - 10]);
+}
+
+TEST_P(ParallelDecode, AnErrorRaisedInEachEndsTheScan) {
+    Write();
+    auto reader = tables::OpenTable(Path());
+    const QString error = EngineError([&] {
+        reader->Scan([&](qint64 first, const Record*, size_t count) {
+            if (first <= kMarked && kMarked < first + qint64(count))
+                throw EDBEngineError(QStringLiteral("stop"));
+        });
+    });
+    EXPECT_EQ(error, QStringLiteral("stop"));
+}
+
 TEST_P(ParallelDecode, StoppingEarlyEndsTheWorkers) {
     Write();
     for (const int taken : {0, 1, 3000}) {
@@ -137,6 +198,16 @@ TEST_P(ParallelDecodeDamage, RaisedAfterTheRecordsBeforeIt) {
     EXPECT_EQ(alone.records.size(), size_t{kMarked});
     EXPECT_EQ(alone.error.isEmpty(), GetParam() == TableFormat::DBase) << alone.error.toStdString();
     ExpectSameWithEveryThreadCount();
+    // Scan gives at least the rows before the damage and raises the same error.
+    const Scanned scanned = ScanWith(Path(), 4);
+    EXPECT_EQ(scanned.error, alone.error);
+    for (int i = 0; i < kMarked; ++i) {
+        ASSERT_TRUE(scanned.given[i]) << i;
+        ASSERT_EQ(scanned.rows[i], alone.records[i]) << i;
+    }
+    if (GetParam() == TableFormat::DBase) {
+        EXPECT_FALSE(scanned.given[kMarked]);
+    }
 }
 
 TEST_P(ParallelDecodeDamage, BrokenStructureAfterSomeRecords) {
