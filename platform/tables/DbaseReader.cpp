@@ -12,6 +12,7 @@
 #include "rtl/Exceptions.h"
 #include "tables/BatchDecoder.h"
 #include "tables/DbaseTable.h"
+#include "tables/DigitScan.h"
 #include "tables/FileSupport.h"
 
 namespace tables::dbase {
@@ -180,7 +181,7 @@ private:
         while (found == 0 && next_ < info_.recordCount) {
             const auto count = static_cast<size_t>(
                 std::min<qint64>(info_.recordCount - next_, static_cast<qint64>(maxRecords)));
-            raw.resize(count * size);
+            raw.resize(count * size + kDigitScanPadding);
             const auto bytes = static_cast<qint64>(count * size);
             if (!file_.seek(dataStart_ + next_ * recordLength_) ||
                 file_.read(raw.data(), bytes) != bytes)
@@ -362,7 +363,7 @@ private:
         const qint64 left = info_.recordCount - next_;
         const qint64 count = std::min<qint64>(left, std::max<qint64>(1, kRunBytes / recordLength_));
         const qint64 bytes = count * recordLength_;
-        run_.resize(bytes);
+        run_.resize(bytes + kDigitScanPadding);
         const qint64 start = dataStart_ + next_ * recordLength_;
         if (!file_.seek(start) || file_.read(run_.data(), bytes) != bytes)
             ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
@@ -411,6 +412,30 @@ private:
         return r.ec == std::errc() && r.ptr == buf + length;
     }
 
+    // A number written as writers do, right-aligned with the field's
+    // decimals after a point: the digits eight at a time. false sends
+    // anything else to ParseNumber.
+    static bool ParseFixedNumber(const char* p, int n, int decimals, double& out) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = p[0] == '-';
+        const int start = negative || p[0] == '+' ? 1 : 0;
+        int whole = n - start;
+        if (decimals > 0) {
+            whole -= decimals + 1;
+            if (whole < 0 || p[n - decimals - 1] != '.') return false;
+        }
+        if (whole + decimals == 0 || whole + decimals > 15) return false;
+        std::uint64_t integer = 0, fraction = 0;
+        if (!Digits16(p + start, whole, integer) || !Digits16(p + n - decimals, decimals, fraction))
+            return false;
+        const auto m =
+            static_cast<double>(integer * static_cast<std::uint64_t>(kPowers[decimals]) + fraction);
+        out = decimals > 0 ? m / kPowers[decimals] : m;
+        if (negative) out = -out;
+        return true;
+    }
+
     // A date of eight digits YYYYMMDD; false for blanks and impossible dates.
     static bool ParseDate(const char* p, TDateTime& out) {
         int value[8];
@@ -435,7 +460,9 @@ private:
 
     // The field without the blanks around it.
     static void Trim(const char*& p, int& n) {
-        while (n > 0 && (p[0] == ' ' || p[0] == 0)) ++p, --n;
+        const int blanks = LeadingBlanks(p, n);
+        p += blanks;
+        n -= blanks;
         while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
     }
 
@@ -460,18 +487,15 @@ private:
                 if (n == 0 || p[0] == '*') return v.SetNull();
                 if (c.type == 'N' && c.decimals == 0 && c.length <= 9) {
                     // At most nine characters: no overflow to guard.
-                    int i = (p[0] == '-' || p[0] == '+') ? 1 : 0;
-                    if (i == n) return v.SetNull();
-                    qint64 x = 0;
-                    for (; i < n; ++i) {
-                        const unsigned digit = static_cast<unsigned char>(p[i]) - '0';
-                        if (digit > 9) return v.SetNull();
-                        x = x * 10 + digit;
-                    }
-                    return v.SetInt(p[0] == '-' ? -x : x);
+                    const int i = (p[0] == '-' || p[0] == '+') ? 1 : 0;
+                    std::uint64_t x = 0;
+                    if (i == n || !Digits16(p + i, n - i, x)) return v.SetNull();
+                    const auto signedX = static_cast<qint64>(x);
+                    return v.SetInt(p[0] == '-' ? -signedX : signedX);
                 }
                 double d = 0;
-                if (!ParseNumber(p, n, d)) return v.SetNull();
+                if (!ParseFixedNumber(p, n, c.decimals, d) && !ParseNumber(p, n, d))
+                    return v.SetNull();
                 return v.SetDouble(ValueKind::Float, d);
             }
             case 'L':
