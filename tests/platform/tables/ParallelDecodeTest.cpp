@@ -2,7 +2,6 @@
 // point where a damaged file raises its error are the same as when the
 // calling thread decodes alone.
 #include "TableTestSupport.h"
-#include "tables/FileSupport.h"
 #include "tables/ParadoxTable.h"
 
 using namespace tabletest;
@@ -13,6 +12,12 @@ namespace {
 // Enough records for several batches on every thread.
 constexpr int kRecords = 20000;
 constexpr int kMarked = 12345;
+
+// A little-endian 16-bit number of a file's header.
+int FileU16(const QByteArray& file, int at) {
+    return static_cast<unsigned char>(file.at(at)) | static_cast<unsigned char>(file.at(at + 1))
+                                                         << 8;
+}
 
 struct Outcome {
     std::vector<Record> records;
@@ -189,8 +194,8 @@ TEST_P(ParallelDecodeDamage, RaisedAfterTheRecordsBeforeIt) {
     } else {
         // A stray end-of-file mark ends the records where the marked one was.
         const QByteArray file = FileBytes(Path());
-        const int headerLength = tables::Le16(file.constData() + 8);
-        const int recordLength = tables::Le16(file.constData() + 10);
+        const int headerLength = FileU16(file, 8);
+        const int recordLength = FileU16(file, 10);
         const qsizetype record = headerLength + (mark - headerLength) / recordLength * recordLength;
         Patch(record, QByteArray(1, char(0x1A)));
     }
@@ -222,8 +227,8 @@ TEST_P(ParallelDecodeDamage, BrokenStructureAfterSomeRecords) {
         Patch(block, QByteArray("\xFF\x7F", 2));
     } else {
         // Deleted records all over the table, the marked one among them.
-        const int headerLength = tables::Le16(file.constData() + 8);
-        const int recordLength = tables::Le16(file.constData() + 10);
+        const int headerLength = FileU16(file, 8);
+        const int recordLength = FileU16(file, 10);
         QByteArray patched = file;
         for (int i = 0; i < kRecords; i += 7) patched[headerLength + i * recordLength] = '*';
         patched[headerLength + (mark - headerLength) / recordLength * recordLength] = '*';
