@@ -1,8 +1,9 @@
 // Reading a table of 1,000,000 records with ten fields of mixed types and no
-// memos: our Paradox and dBASE readers decoding every value, pxlib reading
-// and decoding the same Paradox file, and the raw read of each file into
-// memory (the physical floor). The files are written once into a temporary
-// folder. Run: build/release/bench/tables/bench_tables
+// memos: our Paradox and dBASE readers decoding every value (record by
+// record through Next, and in batches through Scan, each by the number of
+// decoding threads), pxlib reading and decoding the same Paradox file, and
+// the raw read of each file into memory (the physical floor). The files are
+// written once into a temporary folder. Run: build/release/bench/tables/bench_tables
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -132,20 +133,23 @@ void RawRead(benchmark::State& state, const QString& path) {
 }
 
 // The argument is the threads asked for.
+int Threads(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
 void BM_ParadoxDecode(benchmark::State& state) {
-    Decode(state, TheFiles().paradox, static_cast<int>(state.range(0)));
+    Decode(state, TheFiles().paradox, Threads(state));
 }
 void BM_ParadoxScan(benchmark::State& state) {
-    Scan(state, TheFiles().paradox, static_cast<int>(state.range(0)));
-}
-void BM_DbaseScan(benchmark::State& state) {
-    Scan(state, TheFiles().dbase, static_cast<int>(state.range(0)));
+    Scan(state, TheFiles().paradox, Threads(state));
 }
 void BM_ParadoxRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().paradox);
 }
 void BM_DbaseDecode(benchmark::State& state) {
-    Decode(state, TheFiles().dbase, static_cast<int>(state.range(0)));
+    Decode(state, TheFiles().dbase, Threads(state));
+}
+void BM_DbaseScan(benchmark::State& state) {
+    Scan(state, TheFiles().dbase, Threads(state));
 }
 void BM_DbaseRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().dbase);
@@ -213,37 +217,14 @@ BENCHMARK(BM_ParadoxPxlib)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // Threads: 0 as the reader chooses, 1 the calling thread alone, 2, 4, 8.
-BENCHMARK(BM_ParadoxDecode)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8);
-BENCHMARK(BM_ParadoxScan)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(8);
+void ByThreads(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+}
+BENCHMARK(BM_ParadoxDecode)->Apply(ByThreads);
+BENCHMARK(BM_ParadoxScan)->Apply(ByThreads);
 BENCHMARK(BM_ParadoxRawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DbaseDecode)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8);
-BENCHMARK(BM_DbaseScan)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(8);
+BENCHMARK(BM_DbaseDecode)->Apply(ByThreads);
+BENCHMARK(BM_DbaseScan)->Apply(ByThreads);
 BENCHMARK(BM_DbaseRawRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
