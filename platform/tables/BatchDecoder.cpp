@@ -12,6 +12,9 @@ constexpr int kMaxThreads = 8;
 // Records per batch: enough to make taking turns cheap, few enough for the
 // decoded values to stay in the processor's cache.
 constexpr size_t kBatchRecords = 1024;
+// Scan's batches stay with the thread that decodes them, and smaller ones
+// keep its values in the processor's own cache.
+constexpr size_t kScanBatchRecords = 256;
 
 }  // namespace
 
@@ -27,7 +30,7 @@ RecordPipeline::RecordPipeline(RecordSource& source, size_t recordSize, size_t f
     : source_(source),
       recordSize_(recordSize),
       fieldCount_(fieldCount),
-      slots_(static_cast<size_t>(std::max(threads, 1)) * 2),
+      slots_(each ? 0 : static_cast<size_t>(std::max(threads, 1)) * 2),
       each_(each) {
     for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
 }
@@ -42,6 +45,7 @@ RecordPipeline::~RecordPipeline() {
 }
 
 void RecordPipeline::Work() {
+    if (each_) return ScanWork();
     std::unique_lock lock(mutex_);
     for (;;) {
         workerWake_.wait(lock, [this] {
@@ -61,10 +65,6 @@ void RecordPipeline::Work() {
             slot.failure = std::current_exception();
         }
         rowsFound_ += static_cast<qint64>(found);
-        if (each_) {
-            ScanSlot(slot, lock);
-            continue;
-        }
         if (found == 0) {
             // The end, or damage before any record of this batch.
             sourceDone_ = true;
@@ -82,33 +82,45 @@ void RecordPipeline::Work() {
     }
 }
 
-void RecordPipeline::ScanSlot(Slot& slot, std::unique_lock<std::mutex>& lock) {
-    ++busy_;
-    const auto found = static_cast<size_t>(rowsFound_ - slot.firstRow);
-    if (found == 0) {
-        sourceDone_ = true;
-    } else {
-        lock.unlock();
-        DecodeSlot(slot, found);
-        if (slot.count > 0) {
-            try {
-                (*each_)(slot.firstRow, slot.records.data(), slot.count);
-            } catch (...) {
-                if (!slot.failure) slot.failure = std::current_exception();
-            }
+void RecordPipeline::ScanWork() {
+    // A batch of this thread's own, so that its values stay in this
+    // processor's cache from one batch to the next.
+    Slot slot;
+    std::unique_lock lock(mutex_);
+    while (!stop_ && !sourceDone_) {
+        slot.sequence = fillAt_++;
+        slot.failure = nullptr;
+        slot.firstRow = rowsFound_;
+        size_t found = 0;
+        try {
+            found = source_.Fill(slot.raw, kScanBatchRecords);
+        } catch (...) {
+            slot.failure = std::current_exception();
         }
-        lock.lock();
+        rowsFound_ += static_cast<qint64>(found);
+        if (found == 0) sourceDone_ = true;
+        ++busy_;
+        if (found > 0) {
+            lock.unlock();
+            DecodeSlot(slot, found);
+            if (slot.count > 0) {
+                try {
+                    (*each_)(slot.firstRow, slot.records.data(), slot.count);
+                } catch (...) {
+                    if (!slot.failure) slot.failure = std::current_exception();
+                }
+            }
+            lock.lock();
+        }
+        // Only the first failure in file order counts; nothing after it is
+        // read any more.
+        if (slot.failure && (!scanFailure_ || slot.sequence < failedSequence_)) {
+            scanFailure_ = slot.failure;
+            failedSequence_ = slot.sequence;
+            sourceDone_ = true;
+        }
+        --busy_;
     }
-    // Only the first failure in file order counts; nothing after it is
-    // filled any more.
-    if (slot.failure && (!scanFailure_ || slot.sequence < failedSequence_)) {
-        scanFailure_ = slot.failure;
-        failedSequence_ = slot.sequence;
-        sourceDone_ = true;
-    }
-    slot.state = State::Free;
-    --busy_;
-    workerWake_.notify_one();
     readerWake_.notify_all();
 }
 

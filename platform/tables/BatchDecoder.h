@@ -68,7 +68,7 @@ private:
 
     void Work();
     void DecodeSlot(Slot& slot, size_t found);
-    void ScanSlot(Slot& slot, std::unique_lock<std::mutex>& lock);
+    void ScanWork();
 
     RecordSource& source_;
     size_t recordSize_;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "rtl/CodePage.h"
 #include "rtl/DateTime.h"
@@ -174,29 +175,42 @@ private:
         }
     }
 
-    // Reads the next records straight into raw and keeps the live ones.
+    // Copies the next live records from the runs read, a span of
+    // neighbours at a time. A file cut short after some records is raised
+    // by the next call, once those are decoded.
     size_t Fill(std::vector<char>& raw, size_t maxRecords) override {
+        if (damage_) std::rethrow_exception(std::exchange(damage_, nullptr));
         const auto size = static_cast<size_t>(recordLength_);
+        raw.resize(maxRecords * size + kDigitScanPadding);
         size_t found = 0;
-        while (found == 0 && next_ < info_.recordCount) {
-            const auto count = static_cast<size_t>(
-                std::min<qint64>(info_.recordCount - next_, static_cast<qint64>(maxRecords)));
-            raw.resize(count * size + kDigitScanPadding);
-            const auto bytes = static_cast<qint64>(count * size);
-            if (!file_.seek(dataStart_ + next_ * recordLength_) ||
-                file_.read(raw.data(), bytes) != bytes)
-                ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
-            next_ += static_cast<qint64>(count);
-            for (size_t k = 0; k < count; ++k) {
-                const char* p = raw.data() + k * size;
-                if (p[0] == '*') continue;
-                if (p[0] == 0x1A) {  // an early end-of-file mark: no more records
-                    next_ = info_.recordCount;
-                    break;
+        try {
+            while (found < maxRecords && next_ < info_.recordCount) {
+                if (runAt_ >= runCount_) LoadRun();
+                const char* first = run_.constData() + static_cast<qint64>(runAt_) * size;
+                size_t span = 0;
+                bool end = false;
+                while (found + span < maxRecords && runAt_ < runCount_) {
+                    const char flag = first[span * size];
+                    if (flag == '*' || flag == 0x1A) {
+                        end = flag == 0x1A;
+                        break;
+                    }
+                    ++span;
+                    ++runAt_;
                 }
-                if (k != found) std::memmove(raw.data() + found * size, p, size);
-                ++found;
+                std::memcpy(raw.data() + found * size, first, span * size);
+                found += span;
+                next_ += static_cast<qint64>(span);
+                if (end) {  // an early end-of-file mark: no more records
+                    next_ = info_.recordCount;
+                } else if (found < maxRecords && runAt_ < runCount_) {
+                    ++runAt_;  // a deleted record
+                    ++next_;
+                }
             }
+        } catch (const EDBEngineError&) {
+            if (found == 0) throw;
+            damage_ = std::current_exception();
         }
         return found;
     }
@@ -579,6 +593,7 @@ private:
     std::unique_ptr<MemoFile> memo_;
     QByteArray memoBuffer_;
     bool started_ = false;
+    std::exception_ptr damage_;
     // Last, so that its threads end before the state they read goes.
     std::unique_ptr<RecordPipeline> pipeline_;
 };
