@@ -44,6 +44,20 @@ RecordPipeline::~RecordPipeline() {
     for (std::thread& t : threads_) t.join();
 }
 
+size_t RecordPipeline::FillSlot(Slot& slot, size_t maxRecords) {
+    slot.sequence = fillAt_++;
+    slot.failure = nullptr;
+    slot.firstRow = rowsFound_;
+    size_t found = 0;
+    try {
+        found = source_.Fill(slot.raw, maxRecords);
+    } catch (...) {
+        slot.failure = std::current_exception();
+    }
+    rowsFound_ += static_cast<qint64>(found);
+    return found;
+}
+
 void RecordPipeline::Work() {
     if (each_) return ScanWork();
     std::unique_lock lock(mutex_);
@@ -53,18 +67,9 @@ void RecordPipeline::Work() {
         });
         if (stop_) return;
         Slot& slot = slots_[fillAt_ % slots_.size()];
-        slot.sequence = fillAt_++;
         slot.state = State::Busy;
-        slot.failure = nullptr;
         slot.end = false;
-        slot.firstRow = rowsFound_;
-        size_t found = 0;
-        try {
-            found = source_.Fill(slot.raw, kBatchRecords);
-        } catch (...) {
-            slot.failure = std::current_exception();
-        }
-        rowsFound_ += static_cast<qint64>(found);
+        const size_t found = FillSlot(slot, kBatchRecords);
         if (found == 0) {
             // The end, or damage before any record of this batch.
             sourceDone_ = true;
@@ -88,16 +93,7 @@ void RecordPipeline::ScanWork() {
     Slot slot;
     std::unique_lock lock(mutex_);
     while (!stop_ && !sourceDone_) {
-        slot.sequence = fillAt_++;
-        slot.failure = nullptr;
-        slot.firstRow = rowsFound_;
-        size_t found = 0;
-        try {
-            found = source_.Fill(slot.raw, kScanBatchRecords);
-        } catch (...) {
-            slot.failure = std::current_exception();
-        }
-        rowsFound_ += static_cast<qint64>(found);
+        const size_t found = FillSlot(slot, kScanBatchRecords);
         if (found == 0) sourceDone_ = true;
         ++busy_;
         if (found > 0) {

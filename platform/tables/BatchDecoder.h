@@ -69,6 +69,8 @@ private:
     void Work();
     void DecodeSlot(Slot& slot, size_t found);
     void ScanWork();
+    // Under the lock: the next batch in file order; its failure kept in slot.
+    size_t FillSlot(Slot& slot, size_t maxRecords);
 
     RecordSource& source_;
     size_t recordSize_;
