@@ -11,10 +11,10 @@
 #include "rtl/CodePage.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
-#include "tables/BatchDecoder.h"
 #include "tables/DbaseTable.h"
 #include "tables/DigitScan.h"
 #include "tables/FileSupport.h"
+#include "tables/RecordPipeline.h"
 
 namespace tables::dbase {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
-#include "tables/BatchDecoder.h"
 #include "tables/ParadoxTable.h"
+#include "tables/RecordPipeline.h"
 
 namespace tables::paradox {
 namespace {

@@ -1,10 +1,11 @@
 // Decoding the records of a large table on worker threads. Workers take
 // turns to find the next batch of live records in file order (the reader's
 // own sequential work: following block chains, skipping deleted records)
-// and decode batches side by side into a ring of slots; Next hands the
-// records out in file order, so the caller sees the same records and the
-// same error at the same place as a decode on its own thread. The ring
-// bounds the memory held however far the workers get ahead.
+// and decode batches side by side. For Next they fill a ring of slots that
+// Next hands out in file order, so the caller sees the same records and the
+// same error at the same place as a decode on its own thread; the ring
+// bounds the memory held however far the workers get ahead. For Scan each
+// worker gives its own batch to the caller's function itself.
 #pragma once
 
 #include <condition_variable>

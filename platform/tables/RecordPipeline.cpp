@@ -1,5 +1,6 @@
-// The ring of decoded batches and the worker threads that fill it.
-#include "tables/BatchDecoder.h"
+// The worker threads that decode batches of records, and the ring of
+// decoded batches that Next hands out.
+#include "tables/RecordPipeline.h"
 
 #include <algorithm>
 
