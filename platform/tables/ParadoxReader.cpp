@@ -99,7 +99,9 @@ public:
     bool Next(Record& record) override {
         if (!started_) {
             started_ = true;
-            const int threads = blobs_ ? 1 : DecodeThreads(threads_, info_.recordCount);
+            // Handing a Paradox record to another thread costs about what
+            // decoding it does, so Next uses threads only when asked to.
+            const int threads = blobs_ || threads_ == 0 ? 1 : DecodeThreads(threads_, 0);
             if (threads > 1) {
                 runBlocks_ = static_cast<int>(
                     std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));

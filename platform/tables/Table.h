@@ -55,10 +55,12 @@ public:
     // false at the end. Raises EDBEngineError on a damaged file.
     virtual bool Next(Record& record) = 0;
 
-    // How many threads decode a large table's records ahead of Next: 0 (the
-    // default) as many as help, 1 only the calling thread. Records, their
-    // order and the errors raised are the same either way. Set it before
-    // the first Next.
+    // How many threads decode a large table's records for Next and Scan:
+    // 0 (the default) as many as help, 1 only the calling thread. Records,
+    // their order and the errors raised by Next are the same either way.
+    // Set it before the first Next. (Next of a Paradox table uses the
+    // calling thread unless asked for more: handing its records over from
+    // another thread costs about what decoding them does.)
     void SetThreads(int threads) { threads_ = threads; }
 
     // Reads the records that Next has not handed out and gives them to
