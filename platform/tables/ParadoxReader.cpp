@@ -118,8 +118,7 @@ public:
         const char* p =
             blockData_ + kBlockHeader + static_cast<qint64>(recordInBlock_) * header_.recordSize;
         ++recordInBlock_;
-        for (size_t i = 0; i < header_.columns.size(); ++i)
-            Decode(header_.columns[i], p, record[i]);
+        DecodeRecord(p, record);
         return true;
     }
 
@@ -161,9 +160,11 @@ private:
         return found;
     }
 
-    void DecodeRaw(const char* raw, Record& record) override {
+    void DecodeRaw(const char* raw, Record& record) override { DecodeRecord(raw, record); }
+
+    void DecodeRecord(const char* p, Record& record) {
         for (size_t i = 0; i < header_.columns.size(); ++i)
-            Decode(header_.columns[i], raw, record[i]);
+            Decode(header_.columns[i], p, record[i]);
     }
 
     bool LoadNextBlock() {
@@ -230,7 +231,9 @@ private:
         return true;
     }
 
-    void Decode(const Column& c, const char* record, Value& out) {
+    // Inlined into the loop over the fields: a call per value costs as
+    // much as decoding most of them.
+    [[gnu::always_inline]] void Decode(const Column& c, const char* record, Value& out) {
         const char* p = record + c.offset;
         switch (c.type) {
             case kAlpha: {
