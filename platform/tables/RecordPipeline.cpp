@@ -16,6 +16,12 @@ constexpr size_t kBatchRecords = 1024;
 // Scan's batches stay with the thread that decodes them, and smaller ones
 // keep its values in the processor's own cache.
 constexpr size_t kScanBatchRecords = 256;
+// Wide records make batches shorter, so that the values held stay bounded.
+constexpr size_t kBatchValues = 16384;
+
+size_t BatchRecords(size_t most, size_t fieldCount) {
+    return std::clamp<size_t>(kBatchValues / std::max<size_t>(fieldCount, 1), 8, most);
+}
 
 }  // namespace
 
@@ -70,7 +76,7 @@ void RecordPipeline::Work() {
         Slot& slot = slots_[fillAt_ % slots_.size()];
         slot.state = State::Busy;
         slot.end = false;
-        const size_t found = FillSlot(slot, kBatchRecords);
+        const size_t found = FillSlot(slot, BatchRecords(kBatchRecords, fieldCount_));
         if (found == 0) {
             // The end, or damage before any record of this batch.
             sourceDone_ = true;
@@ -94,7 +100,7 @@ void RecordPipeline::ScanWork() {
     Slot slot;
     std::unique_lock lock(mutex_);
     while (!stop_ && !sourceDone_) {
-        const size_t found = FillSlot(slot, kScanBatchRecords);
+        const size_t found = FillSlot(slot, BatchRecords(kScanBatchRecords, fieldCount_));
         if (found == 0) sourceDone_ = true;
         ++busy_;
         if (found > 0) {
