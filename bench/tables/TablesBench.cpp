@@ -1,13 +1,15 @@
 // Reading a table of 1,000,000 records with ten fields of mixed types and no
-// memos: our Paradox and dBASE readers decoding every value, pxlib reading
-// and decoding the same Paradox file, and the raw read of each file into
-// memory (the physical floor). The files are written once into a temporary
-// folder. Run: build/release/bench/tables/bench_tables
+// memos: our Paradox and dBASE readers decoding every value (record by
+// record through Next, and in batches through Scan, each by the number of
+// decoding threads), pxlib reading and decoding the same Paradox file, and
+// the raw read of each file into memory (the physical floor). The files are
+// written once into a temporary folder. Run: build/release/bench/tables/bench_tables
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
 
 #include "tables/Table.h"
@@ -83,14 +85,36 @@ void ReportSize(benchmark::State& state, const QString& path) {
     state.counters["maxrss_mb"] = usage.ru_maxrss / 1024.0;
 }
 
-void Decode(benchmark::State& state, const QString& path) {
+// threads: 0 lets the reader choose, 1 decodes on the calling thread only.
+void Decode(benchmark::State& state, const QString& path, int threads) {
     for (auto _ : state) {
         auto reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
         tables::Record record;
         qint64 n = 0;
         while (reader->Next(record)) ++n;
         if (n != kRecords) state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(record);
+    }
+    ReportSize(state, path);
+}
+
+// The batch interface, with each batch looked at where it is decoded, as a
+// caller filling its own per-column arrays would: every value is read.
+void Scan(benchmark::State& state, const QString& path, int threads) {
+    for (auto _ : state) {
+        auto reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
+        std::atomic<qint64> rows{0};
+        reader->Scan([&](qint64, const tables::Record* records, size_t count) {
+            double sum = 0;
+            for (size_t r = 0; r < count; ++r)
+                for (const tables::Value& v : records[r])
+                    sum += v.IsTextual() ? static_cast<double>(v.AsText().size()) : v.Number();
+            benchmark::DoNotOptimize(sum);
+            rows += static_cast<qint64>(count);
+        });
+        if (rows != kRecords) state.SkipWithError("wrong record count");
     }
     ReportSize(state, path);
 }
@@ -108,14 +132,24 @@ void RawRead(benchmark::State& state, const QString& path) {
     ReportSize(state, path);
 }
 
+// The argument is the threads asked for.
+int Threads(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
 void BM_ParadoxDecode(benchmark::State& state) {
-    Decode(state, TheFiles().paradox);
+    Decode(state, TheFiles().paradox, Threads(state));
+}
+void BM_ParadoxScan(benchmark::State& state) {
+    Scan(state, TheFiles().paradox, Threads(state));
 }
 void BM_ParadoxRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().paradox);
 }
 void BM_DbaseDecode(benchmark::State& state) {
-    Decode(state, TheFiles().dbase);
+    Decode(state, TheFiles().dbase, Threads(state));
+}
+void BM_DbaseScan(benchmark::State& state) {
+    Scan(state, TheFiles().dbase, Threads(state));
 }
 void BM_DbaseRawRead(benchmark::State& state) {
     RawRead(state, TheFiles().dbase);
@@ -182,9 +216,15 @@ void BM_ParadoxPxlib(benchmark::State& state) {
 BENCHMARK(BM_ParadoxPxlib)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
-BENCHMARK(BM_ParadoxDecode)->Unit(benchmark::kMillisecond);
+// Threads: 0 as the reader chooses, 1 the calling thread alone, 2, 4, 8.
+void ByThreads(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+}
+BENCHMARK(BM_ParadoxDecode)->Apply(ByThreads);
+BENCHMARK(BM_ParadoxScan)->Apply(ByThreads);
 BENCHMARK(BM_ParadoxRawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DbaseDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DbaseDecode)->Apply(ByThreads);
+BENCHMARK(BM_DbaseScan)->Apply(ByThreads);
 BENCHMARK(BM_DbaseRawRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

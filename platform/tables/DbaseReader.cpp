@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "rtl/CodePage.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
 #include "tables/DbaseTable.h"
+#include "tables/DigitScan.h"
 #include "tables/FileSupport.h"
+#include "tables/RecordPipeline.h"
 
 namespace tables::dbase {
 namespace {
@@ -111,7 +114,7 @@ private:
     int blockSize_ = 0;
 };
 
-class Reader : public TableReader {
+class Reader : public TableReader, private RecordSource {
 public:
     Reader(const QString& path, int defaultCodePage) : path_(path) {
         decoder_ = TextDecoder(ReadHeader(defaultCodePage));
@@ -121,6 +124,15 @@ public:
     }
 
     bool Next(Record& record) override {
+        if (!started_) {
+            started_ = true;
+            const int threads = memo_ ? 1 : DecodeThreads(threads_, info_.recordCount);
+            if (threads > 1)
+                pipeline_ = std::make_unique<RecordPipeline>(static_cast<RecordSource&>(*this),
+                                                             static_cast<size_t>(recordLength_),
+                                                             info_.fields.size(), threads);
+        }
+        if (pipeline_) return pipeline_->Next(record);
         record.resize(info_.fields.size());
         for (;;) {
             if (next_ >= info_.recordCount) return false;
@@ -133,23 +145,78 @@ public:
                 next_ = info_.recordCount;
                 return false;
             }
-            const char* nullFlags = nullColumn_ >= 0 ? p + columns_[nullColumn_].offset : nullptr;
-            size_t out = 0;
-            for (const Column& c : columns_) {
-                if (c.hidden) continue;
-                Value& v = record[out++];
-                if (nullFlags && c.nullBit >= 0 &&
-                    (static_cast<unsigned char>(nullFlags[c.nullBit / 8]) >> (c.nullBit % 8)) & 1) {
-                    v.SetNull();
-                    continue;
-                }
-                Decode(c, p + c.offset, v);
-            }
+            DecodeRecord(p, record);
             return true;
         }
     }
 
+    void Scan(const BatchFunction& each) override {
+        const int threads = DecodeThreads(threads_, info_.recordCount);
+        if (started_ || memo_ || threads == 1) return TableReader::Scan(each);
+        started_ = true;
+        RecordPipeline scan(static_cast<RecordSource&>(*this), static_cast<size_t>(recordLength_),
+                            info_.fields.size(), threads, &each);
+        scan.Finish();
+    }
+
 private:
+    void DecodeRecord(const char* p, Record& record) {
+        const char* nullFlags = nullColumn_ >= 0 ? p + columns_[nullColumn_].offset : nullptr;
+        size_t out = 0;
+        for (const Column& c : columns_) {
+            if (c.hidden) continue;
+            Value& v = record[out++];
+            if (nullFlags && c.nullBit >= 0 &&
+                (static_cast<unsigned char>(nullFlags[c.nullBit / 8]) >> (c.nullBit % 8)) & 1) {
+                v.SetNull();
+                continue;
+            }
+            Decode(c, p + c.offset, v);
+        }
+    }
+
+    // Copies the next live records from the runs read, a span of
+    // neighbours at a time. A file cut short after some records is raised
+    // by the next call, once those are decoded.
+    size_t Fill(std::vector<char>& raw, size_t maxRecords) override {
+        if (damage_) std::rethrow_exception(std::exchange(damage_, nullptr));
+        const auto size = static_cast<size_t>(recordLength_);
+        raw.resize(maxRecords * size + kDigitScanPadding);
+        size_t found = 0;
+        try {
+            while (found < maxRecords && next_ < info_.recordCount) {
+                if (runAt_ >= runCount_) LoadRun();
+                const char* first = run_.constData() + static_cast<qint64>(runAt_) * size;
+                size_t span = 0;
+                bool end = false;
+                while (found + span < maxRecords && runAt_ < runCount_) {
+                    const char flag = first[span * size];
+                    if (flag == '*' || flag == 0x1A) {
+                        end = flag == 0x1A;
+                        break;
+                    }
+                    ++span;
+                    ++runAt_;
+                }
+                std::memcpy(raw.data() + found * size, first, span * size);
+                found += span;
+                next_ += static_cast<qint64>(span);
+                if (end) {  // an early end-of-file mark: no more records
+                    next_ = info_.recordCount;
+                } else if (found < maxRecords && runAt_ < runCount_) {
+                    ++runAt_;  // a deleted record
+                    ++next_;
+                }
+            }
+        } catch (const EDBEngineError&) {
+            if (found == 0) throw;
+            damage_ = std::current_exception();
+        }
+        return found;
+    }
+
+    void DecodeRaw(const char* raw, Record& record) override { DecodeRecord(raw, record); }
+
     int ReadHeader(int defaultCodePage) {
         QFile file(path_);
         if (!file.open(QIODevice::ReadOnly)) ThrowDamaged(path_, file.errorString());
@@ -310,7 +377,7 @@ private:
         const qint64 left = info_.recordCount - next_;
         const qint64 count = std::min<qint64>(left, std::max<qint64>(1, kRunBytes / recordLength_));
         const qint64 bytes = count * recordLength_;
-        run_.resize(bytes);
+        run_.resize(bytes + kDigitScanPadding);
         const qint64 start = dataStart_ + next_ * recordLength_;
         if (!file_.seek(start) || file_.read(run_.data(), bytes) != bytes)
             ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
@@ -359,6 +426,30 @@ private:
         return r.ec == std::errc() && r.ptr == buf + length;
     }
 
+    // A number written as writers do, right-aligned with the field's
+    // decimals after a point: the digits eight at a time. false sends
+    // anything else to ParseNumber.
+    static bool ParseFixedNumber(const char* p, int n, int decimals, double& out) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = p[0] == '-';
+        const int start = negative || p[0] == '+' ? 1 : 0;
+        int whole = n - start;
+        if (decimals > 0) {
+            whole -= decimals + 1;
+            if (whole < 0 || p[n - decimals - 1] != '.') return false;
+        }
+        if (whole + decimals == 0 || whole + decimals > 15) return false;
+        std::uint64_t integer = 0, fraction = 0;
+        if (!Digits16(p + start, whole, integer) || !Digits16(p + n - decimals, decimals, fraction))
+            return false;
+        const auto m =
+            static_cast<double>(integer * static_cast<std::uint64_t>(kPowers[decimals]) + fraction);
+        out = decimals > 0 ? m / kPowers[decimals] : m;
+        if (negative) out = -out;
+        return true;
+    }
+
     // A date of eight digits YYYYMMDD; false for blanks and impossible dates.
     static bool ParseDate(const char* p, TDateTime& out) {
         int value[8];
@@ -383,7 +474,9 @@ private:
 
     // The field without the blanks around it.
     static void Trim(const char*& p, int& n) {
-        while (n > 0 && (p[0] == ' ' || p[0] == 0)) ++p, --n;
+        const int blanks = LeadingBlanks(p, n);
+        p += blanks;
+        n -= blanks;
         while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
     }
 
@@ -408,18 +501,15 @@ private:
                 if (n == 0 || p[0] == '*') return v.SetNull();
                 if (c.type == 'N' && c.decimals == 0 && c.length <= 9) {
                     // At most nine characters: no overflow to guard.
-                    int i = (p[0] == '-' || p[0] == '+') ? 1 : 0;
-                    if (i == n) return v.SetNull();
-                    qint64 x = 0;
-                    for (; i < n; ++i) {
-                        const unsigned digit = static_cast<unsigned char>(p[i]) - '0';
-                        if (digit > 9) return v.SetNull();
-                        x = x * 10 + digit;
-                    }
-                    return v.SetInt(p[0] == '-' ? -x : x);
+                    const int i = (p[0] == '-' || p[0] == '+') ? 1 : 0;
+                    std::uint64_t x = 0;
+                    if (i == n || !Digits16(p + i, n - i, x)) return v.SetNull();
+                    const auto signedX = static_cast<qint64>(x);
+                    return v.SetInt(p[0] == '-' ? -signedX : signedX);
                 }
                 double d = 0;
-                if (!ParseNumber(p, n, d)) return v.SetNull();
+                if (!ParseFixedNumber(p, n, c.decimals, d) && !ParseNumber(p, n, d))
+                    return v.SetNull();
                 return v.SetDouble(ValueKind::Float, d);
             }
             case 'L':
@@ -502,6 +592,10 @@ private:
     qint64 next_ = 0;
     std::unique_ptr<MemoFile> memo_;
     QByteArray memoBuffer_;
+    bool started_ = false;
+    std::exception_ptr damage_;
+    // Last, so that its threads end before the state they read goes.
+    std::unique_ptr<RecordPipeline> pipeline_;
 };
 
 }  // namespace

@@ -8,15 +8,19 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
 #include "tables/ParadoxTable.h"
+#include "tables/RecordPipeline.h"
 
 namespace tables::paradox {
 namespace {
 
 constexpr int kRunBlocks = 64;
+// A parallel decode reads runs of about this many bytes.
+constexpr qint64 kParallelRunBytes = 1 << 20;
 
 QString MbPath(const QString& path) {
     const QFileInfo fi(path);
@@ -77,7 +81,7 @@ private:
     SideFile file_;
 };
 
-class Reader : public TableReader {
+class Reader : public TableReader, private RecordSource {
 public:
     Reader(const QString& path, int defaultCodePage)
         : path_(path), header_(ReadHeader(path, defaultCodePage)), decoder_(header_.info.codePage) {
@@ -93,6 +97,20 @@ public:
     }
 
     bool Next(Record& record) override {
+        if (!started_) {
+            started_ = true;
+            // Handing a Paradox record to another thread costs about what
+            // decoding it does, so Next uses threads only when asked to.
+            const int threads = blobs_ || threads_ == 0 ? 1 : DecodeThreads(threads_, 0);
+            if (threads > 1) {
+                runBlocks_ = static_cast<int>(
+                    std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+                pipeline_ = std::make_unique<RecordPipeline>(static_cast<RecordSource&>(*this),
+                                                             header_.recordSize,
+                                                             header_.columns.size(), threads);
+            }
+        }
+        if (pipeline_) return pipeline_->Next(record);
         while (recordInBlock_ >= blockRecords_) {
             if (!LoadNextBlock()) return false;
         }
@@ -100,12 +118,55 @@ public:
         const char* p =
             blockData_ + kBlockHeader + static_cast<qint64>(recordInBlock_) * header_.recordSize;
         ++recordInBlock_;
-        for (size_t i = 0; i < header_.columns.size(); ++i)
-            Decode(header_.columns[i], p, record[i]);
+        DecodeRecord(p, record);
         return true;
     }
 
+    void Scan(const BatchFunction& each) override {
+        const int threads = DecodeThreads(threads_, info_.recordCount);
+        if (started_ || blobs_ || threads == 1) return TableReader::Scan(each);
+        started_ = true;
+        runBlocks_ =
+            static_cast<int>(std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+        RecordPipeline scan(static_cast<RecordSource&>(*this), header_.recordSize,
+                            header_.columns.size(), threads, &each);
+        scan.Finish();
+    }
+
 private:
+    size_t Fill(std::vector<char>& raw, size_t maxRecords) override {
+        if (damage_) std::rethrow_exception(std::exchange(damage_, nullptr));
+        const auto size = static_cast<size_t>(header_.recordSize);
+        raw.resize(maxRecords * size);
+        size_t found = 0;
+        try {
+            while (found < maxRecords) {
+                if (recordInBlock_ >= blockRecords_) {
+                    if (!LoadNextBlock()) break;
+                    continue;
+                }
+                const size_t take = std::min(static_cast<size_t>(blockRecords_ - recordInBlock_),
+                                             maxRecords - found);
+                std::memcpy(raw.data() + found * size,
+                            blockData_ + kBlockHeader + static_cast<qint64>(recordInBlock_) * size,
+                            take * size);
+                found += take;
+                recordInBlock_ += static_cast<int>(take);
+            }
+        } catch (const EDBEngineError&) {
+            if (found == 0) throw;
+            damage_ = std::current_exception();
+        }
+        return found;
+    }
+
+    void DecodeRaw(const char* raw, Record& record) override { DecodeRecord(raw, record); }
+
+    void DecodeRecord(const char* p, Record& record) {
+        for (size_t i = 0; i < header_.columns.size(); ++i)
+            Decode(header_.columns[i], p, record[i]);
+    }
+
     bool LoadNextBlock() {
         const int n = nextBlock_;
         if (n == 0) return false;
@@ -131,7 +192,7 @@ private:
         if (n < runFirst_ || n >= runFirst_ + runCount_) {
             const qint64 start =
                 header_.headerSize + static_cast<qint64>(n - 1) * header_.blockSize;
-            const int count = std::min(kRunBlocks, header_.fileBlocks - n + 1);
+            const int count = std::min(runBlocks_, header_.fileBlocks - n + 1);
             const qint64 want =
                 std::min<qint64>(static_cast<qint64>(count) * header_.blockSize, fileSize_ - start);
             if (want < header_.blockSize)
@@ -170,7 +231,9 @@ private:
         return true;
     }
 
-    void Decode(const Column& c, const char* record, Value& out) {
+    // Inlined into the loop over the fields: a call per value costs as
+    // much as decoding most of them.
+    [[gnu::always_inline]] void Decode(const Column& c, const char* record, Value& out) {
         const char* p = record + c.offset;
         switch (c.type) {
             case kAlpha: {
@@ -267,8 +330,13 @@ private:
     const char* blockData_ = nullptr;
     int blockRecords_ = 0;
     int recordInBlock_ = 0;
+    int runBlocks_ = kRunBlocks;
     std::unique_ptr<BlobFile> blobs_;
     QByteArray blobBuffer_;
+    bool started_ = false;
+    std::exception_ptr damage_;
+    // Last, so that its threads end before the state they read goes.
+    std::unique_ptr<RecordPipeline> pipeline_;
 };
 
 }  // namespace

@@ -22,6 +22,20 @@ void RefuseSecondaryIndexes(const QString& path) {
 
 }  // namespace
 
+void TableReader::Scan(const BatchFunction& each) {
+    constexpr size_t kBatch = 256;
+    std::vector<Record> batch(kBatch);
+    qint64 row = 0;
+    size_t n = 0;
+    while (Next(batch[n]))
+        if (++n == kBatch) {
+            each(row, batch.data(), n);
+            row += static_cast<qint64>(n);
+            n = 0;
+        }
+    if (n > 0) each(row, batch.data(), n);
+}
+
 TableFormat FormatOfPath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"db") return TableFormat::Paradox;

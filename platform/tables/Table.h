@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct TableInfo {
     QChar delimiter = u'"';
 };
 
+// Receives a batch of consecutive records; see TableReader::Scan.
+using BatchFunction = std::function<void(qint64 firstRow, const Record* records, size_t count)>;
+
 class TableReader {
 public:
     virtual ~TableReader() = default;
@@ -51,8 +55,28 @@ public:
     // false at the end. Raises EDBEngineError on a damaged file.
     virtual bool Next(Record& record) = 0;
 
+    // How many threads decode a large table's records for Next and Scan:
+    // 0 (the default) as many as help, 1 only the calling thread. Records,
+    // their order and the errors raised by Next are the same either way.
+    // Set it before the first Next. (Next of a Paradox table uses the
+    // calling thread unless asked for more: handing its records over from
+    // another thread costs about what decoding them does.)
+    void SetThreads(int threads) { threads_ = threads; }
+
+    // Reads the records that Next has not handed out and gives them to
+    // each in batches of consecutive records, rows numbered from 0 in file
+    // order. each is called on several threads at once, so that work done
+    // per record there (filling the caller's per-column arrays at those
+    // rows) runs in parallel too. When the file turns out damaged (or each
+    // raises), Scan raises the first error in file order once the batches
+    // in flight are done: the rows given so far are then incomplete and
+    // meant to be dropped. Tables with memo or BLOB fields, small tables
+    // and SetThreads(1) scan on the calling thread.
+    virtual void Scan(const BatchFunction& each);
+
 protected:
     TableInfo info_;
+    int threads_ = 0;
 };
 
 class TableWriter {

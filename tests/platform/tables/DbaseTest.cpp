@@ -87,6 +87,72 @@ TEST(Dbase, HandMadeFileDecodesEveryBasicTypeAndSkipsDeleted) {
     EXPECT_EQ(rows[1], Record(8));
 }
 
+// Numbers as writers lay them out and as they should not: each text in an
+// N(10,2), an N(7,0) and an F(20,4) field. Those laid out regularly take the
+// short way, the others the general one; both must agree.
+TEST(Dbase, NumberTextsOfEveryShape) {
+    struct Case {
+        const char* text;
+        Value amount;   // N(10,2)
+        Value integer;  // N(7,0)
+    };
+    const Case cases[] = {
+        {"12.50", Value::Float(12.5), Value()},
+        {"-12.50", Value::Float(-12.5), Value()},
+        {"+3.05", Value::Float(3.05), Value()},
+        {"0.07", Value::Float(0.07), Value()},
+        {".25", Value::Float(0.25), Value()},
+        {"-.25", Value::Float(-0.25), Value()},
+        {"12.5", Value::Float(12.5), Value()},   // fewer decimals than the field
+        {"12,50", Value::Float(12.5), Value()},  // a comma for the point
+        {"1234567", Value::Float(1234567), Value::Int(1234567)},
+        {"-987654", Value::Float(-987654), Value::Int(-987654)},
+        {"+42", Value::Float(42), Value::Int(42)},
+        {"0000042", Value::Float(42), Value::Int(42)},
+        {"-", Value(), Value()},
+        {".", Value(), Value()},
+        {"1.2.3", Value(), Value()},
+        {"12a", Value(), Value()},
+        {"1 2", Value(), Value()},
+        {"- 5", Value(), Value()},
+        {"5-", Value(), Value()},
+        {"*******", Value(), Value()},
+        {"1:3", Value(), Value()},
+        {"1/3", Value(), Value()},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.dbf");
+    std::vector<QByteArray> records;
+    for (const Case& c : cases) {
+        const QByteArray t(c.text);
+        records.push_back(" " + t.rightJustified(10, ' ') + t.rightJustified(7, ' ') +
+                          t.leftJustified(20, ' '));
+    }
+    PutFile(path, HandTable(0x03, 0x65, {{"A", 'N', 10, 2}, {"I", 'N', 7, 0}, {"F", 'F', 20, 4}},
+                            records));
+    const auto rows = ReadAll(path);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(rows[i][0], cases[i].amount);
+        if (cases[i].integer.IsNull() && !cases[i].amount.IsNull() &&
+            QByteArray(cases[i].text).size() <= 7 && QByteArray(cases[i].text).contains('.'))
+            EXPECT_TRUE(rows[i][1].IsNull());
+        else
+            EXPECT_EQ(rows[i][1], cases[i].integer);
+        // Left-aligned in a wider field: the general way, the same number.
+        EXPECT_EQ(rows[i][2], cases[i].amount);
+    }
+    // Fifteen digits and more: exact as far as a double goes.
+    PutFile(path, HandTable(0x03, 0x65, {{"A", 'N', 20, 2}},
+                            {" " + QByteArray("1234567890123.45").rightJustified(20, ' '),
+                             " " + QByteArray("123456789012345.67").rightJustified(20, ' ')}));
+    const auto big = ReadAll(path);
+    ASSERT_EQ(big.size(), 2u);
+    EXPECT_EQ(big[0][0], Value::Float(1234567890123.45));
+    EXPECT_EQ(big[1][0], Value::Float(123456789012345.67));
+}
+
 TEST(Dbase, ZeroDriverByteUsesTheDefaultCodePage) {
     QTemporaryDir dir;
     PutFile(dir.filePath("z.dbf"), HandTable(0x03, 0, {{"N", 'C', 2, 0}}, {" \xD9\xF3"}));

@@ -1,0 +1,180 @@
+// The worker threads that decode batches of records, and the ring of
+// decoded batches that Next hands out.
+#include "tables/RecordPipeline.h"
+
+#include <algorithm>
+
+namespace tables {
+namespace {
+
+// Below this many records a table decodes faster than threads start.
+constexpr qint64 kParallelRecords = 8192;
+constexpr int kMaxThreads = 8;
+// Records per batch: enough to make taking turns cheap, few enough for the
+// decoded values to stay in the processor's cache.
+constexpr size_t kBatchRecords = 1024;
+// Scan's batches stay with the thread that decodes them, and smaller ones
+// keep its values in the processor's own cache.
+constexpr size_t kScanBatchRecords = 256;
+// Wide records make batches shorter, so that the values held stay bounded.
+constexpr size_t kBatchValues = 16384;
+
+size_t BatchRecords(size_t most, size_t fieldCount) {
+    return std::clamp<size_t>(kBatchValues / std::max<size_t>(fieldCount, 1), 8, most);
+}
+
+}  // namespace
+
+int DecodeThreads(int requested, qint64 records) {
+    if (requested > 0) return std::min(requested, kMaxThreads);
+    if (records < kParallelRecords) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, kMaxThreads);
+}
+
+RecordPipeline::RecordPipeline(RecordSource& source, size_t recordSize, size_t fieldCount,
+                               int threads, const BatchFunction* each)
+    : source_(source),
+      recordSize_(recordSize),
+      fieldCount_(fieldCount),
+      slots_(each ? 0 : static_cast<size_t>(std::max(threads, 1)) * 2),
+      each_(each) {
+    for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { Work(); });
+}
+
+RecordPipeline::~RecordPipeline() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    workerWake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+size_t RecordPipeline::FillSlot(Slot& slot, size_t maxRecords) {
+    slot.sequence = fillAt_++;
+    slot.failure = nullptr;
+    slot.firstRow = rowsFound_;
+    size_t found = 0;
+    try {
+        found = source_.Fill(slot.raw, maxRecords);
+    } catch (...) {
+        slot.failure = std::current_exception();
+    }
+    rowsFound_ += static_cast<qint64>(found);
+    return found;
+}
+
+void RecordPipeline::Work() {
+    if (each_) return ScanWork();
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        workerWake_.wait(lock, [this] {
+            return stop_ || (!sourceDone_ && slots_[fillAt_ % slots_.size()].state == State::Free);
+        });
+        if (stop_) return;
+        Slot& slot = slots_[fillAt_ % slots_.size()];
+        slot.state = State::Busy;
+        slot.end = false;
+        const size_t found = FillSlot(slot, BatchRecords(kBatchRecords, fieldCount_));
+        if (found == 0) {
+            // The end, or damage before any record of this batch.
+            sourceDone_ = true;
+            slot.count = 0;
+            slot.end = true;
+            slot.state = State::Ready;
+            readerWake_.notify_one();
+            continue;
+        }
+        lock.unlock();
+        DecodeSlot(slot, found);
+        lock.lock();
+        slot.state = State::Ready;
+        readerWake_.notify_one();
+    }
+}
+
+void RecordPipeline::ScanWork() {
+    // A batch of this thread's own, so that its values stay in this
+    // processor's cache from one batch to the next.
+    Slot slot;
+    std::unique_lock lock(mutex_);
+    while (!stop_ && !sourceDone_) {
+        const size_t found = FillSlot(slot, BatchRecords(kScanBatchRecords, fieldCount_));
+        if (found == 0) sourceDone_ = true;
+        ++busy_;
+        if (found > 0) {
+            lock.unlock();
+            DecodeSlot(slot, found);
+            if (slot.count > 0) {
+                try {
+                    (*each_)(slot.firstRow, slot.records.data(), slot.count);
+                } catch (...) {
+                    if (!slot.failure) slot.failure = std::current_exception();
+                }
+            }
+            lock.lock();
+        }
+        // Only the first failure in file order counts; nothing after it is
+        // read any more.
+        if (slot.failure && (!scanFailure_ || slot.sequence < failedSequence_)) {
+            scanFailure_ = slot.failure;
+            failedSequence_ = slot.sequence;
+            sourceDone_ = true;
+        }
+        --busy_;
+    }
+    readerWake_.notify_all();
+}
+
+void RecordPipeline::Finish() {
+    std::unique_lock lock(mutex_);
+    readerWake_.wait(lock, [this] { return sourceDone_ && busy_ == 0; });
+    if (scanFailure_) std::rethrow_exception(scanFailure_);
+}
+
+void RecordPipeline::DecodeSlot(Slot& slot, size_t found) {
+    if (slot.records.size() < found) slot.records.resize(found);
+    slot.count = found;
+    for (size_t i = 0; i < found; ++i) {
+        Record& r = slot.records[i];
+        r.resize(fieldCount_);
+        try {
+            source_.DecodeRaw(slot.raw.data() + i * recordSize_, r);
+        } catch (...) {
+            // The records before it stand; nothing after it is handed out.
+            slot.count = i;
+            slot.failure = std::current_exception();
+            slot.end = true;
+            return;
+        }
+    }
+}
+
+bool RecordPipeline::Next(Record& record) {
+    for (;;) {
+        Slot& slot = slots_[takeAt_ % slots_.size()];
+        if (!holding_) {
+            std::unique_lock lock(mutex_);
+            readerWake_.wait(lock, [&] { return slot.state == State::Ready; });
+            holding_ = true;
+        }
+        // No worker touches a Ready slot until Next frees it.
+        if (inSlot_ < slot.count) {
+            std::swap(record, slot.records[inSlot_++]);
+            return true;
+        }
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        if (slot.end) return false;
+        {
+            const std::lock_guard lock(mutex_);
+            slot.state = State::Free;
+        }
+        workerWake_.notify_one();
+        ++takeAt_;
+        inSlot_ = 0;
+        holding_ = false;
+    }
+}
+
+}  // namespace tables

@@ -1,0 +1,97 @@
+// Decoding the records of a large table on worker threads. Workers take
+// turns to find the next batch of live records in file order (the reader's
+// own sequential work: following block chains, skipping deleted records)
+// and decode batches side by side. For Next they fill a ring of slots that
+// Next hands out in file order, so the caller sees the same records and the
+// same error at the same place as a decode on its own thread; the ring
+// bounds the memory held however far the workers get ahead. For Scan each
+// worker gives its own batch to the caller's function itself.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tables/Table.h"
+#include "tables/Value.h"
+
+namespace tables {
+
+// The threads a reader uses for a table of this many records when the
+// caller asked for `requested` (0: as many as help, 1: none).
+int DecodeThreads(int requested, qint64 records);
+
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+    // Copies up to maxRecords live records, recordSize bytes each, into raw
+    // (resized as needed) and returns their number; 0 at the end. Called in
+    // turn by one worker at a time. May raise EDBEngineError; records
+    // found before the damage must be returned first and the error raised
+    // by the next call.
+    virtual size_t Fill(std::vector<char>& raw, size_t maxRecords) = 0;
+    // Decodes one record found by Fill; called on several threads at once.
+    virtual void DecodeRaw(const char* raw, Record& record) = 0;
+};
+
+class RecordPipeline {
+public:
+    // Without each, Next hands the records out in order. With each, the
+    // workers give every batch to it themselves and Finish waits for them.
+    RecordPipeline(RecordSource& source, size_t recordSize, size_t fieldCount, int threads,
+                   const BatchFunction* each = nullptr);
+    ~RecordPipeline();
+    RecordPipeline(const RecordPipeline&) = delete;
+    RecordPipeline& operator=(const RecordPipeline&) = delete;
+
+    // The next record, swapped in so that no value is copied; false at the
+    // end. Raises the error of the first damaged record or block in turn.
+    bool Next(Record& record);
+    // With each: waits until every batch is given or the scan stops at the
+    // first error in file order, which it raises.
+    void Finish();
+
+private:
+    enum class State { Free, Busy, Ready };
+    struct Slot {
+        State state = State::Free;
+        std::vector<char> raw;
+        std::vector<Record> records;
+        size_t count = 0;  // records handed out from this slot
+        bool end = false;  // nothing follows
+        size_t sequence = 0;
+        qint64 firstRow = 0;
+        std::exception_ptr failure;  // raised after the count records
+    };
+
+    void Work();
+    void DecodeSlot(Slot& slot, size_t found);
+    void ScanWork();
+    // Under the lock: the next batch in file order; its failure kept in slot.
+    size_t FillSlot(Slot& slot, size_t maxRecords);
+
+    RecordSource& source_;
+    size_t recordSize_;
+    size_t fieldCount_;
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable workerWake_;
+    std::condition_variable readerWake_;
+    size_t fillAt_ = 0;     // the next slot to fill, counting from the start
+    size_t takeAt_ = 0;     // the slot Next hands out from
+    size_t inSlot_ = 0;     // records of that slot handed out
+    bool holding_ = false;  // that slot is Ready and Next's own
+    const BatchFunction* each_;
+    qint64 rowsFound_ = 0;
+    size_t busy_ = 0;
+    size_t failedSequence_ = 0;
+    std::exception_ptr scanFailure_;
+    bool sourceDone_ = false;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tables
