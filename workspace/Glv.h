@@ -139,6 +139,14 @@ public:
     // Lets a list box scroll sideways as far as its widest item.
     void ResizeBox(TListBox& listBox) const;
 
+    // ---- view switches of the lower text area
+    // Hides the memo view and shows or hides the SQL editor.
+    void ViewSqlClick(TComponent* sender);
+    // Shows or hides the memo view of a field.
+    void ViewMemoClick(TComponent* sender);
+    void DBStatusLabel1DblClick(TComponent* sender) { ViewSqlClick(sender); }
+    void DBStatusLabel2Click(TComponent* sender) { ViewMemoClick(sender); }
+
     // ---- running SQL and QBE text
     // QBE when the editor's text says "Query", else the typed SQL (focus in
     // the editor) or the stored statement.

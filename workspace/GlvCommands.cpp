@@ -226,6 +226,10 @@ void TForm1::CreateCommands() {
     N34->OnClick = reload;
     SpeedItem5->OnClick = [this](TComponent* sender) { SpeedItem5Click(sender); };
     SecretPanel1->OnDblClick = [this](TComponent* sender) { SecretPanel1DblClick(sender); };
+    ViewSql->OnClick = [this](TComponent* sender) { ViewSqlClick(sender); };
+    ViewMemo->OnClick = [this](TComponent* sender) { ViewMemoClick(sender); };
+    DBStatusLabel1->OnDblClick = [this](TComponent* sender) { DBStatusLabel1DblClick(sender); };
+    DBStatusLabel2->OnClick = [this](TComponent* sender) { DBStatusLabel2Click(sender); };
     const TNotifyEvent run = [this](TComponent* sender) { RunBtnClick(sender); };
     RunBtn->OnClick = run;
     Runquery1->OnClick = run;

@@ -215,5 +215,26 @@ TEST_F(MainWindowCommands, ResizeBoxFollowsTheWidestItemAndShrinks) {
     EXPECT_EQ(box.HorizontalExtent(), 0);
 }
 
+TEST_F(MainWindowCommands, ViewSwitchesShowTheEditorAndTheMemoView) {
+    TForm1& f = Start();
+    ASSERT_FALSE(f.Memo1->Visible());
+    ASSERT_FALSE(f.DBMemo1->Visible());
+    // Each step: the switch used, then whether the editor and the memo view show.
+    const struct {
+        void (TForm1::*command)(TComponent*);
+        bool memo1;
+        bool dbMemo1;
+    } steps[] = {
+        {&TForm1::ViewSqlClick, true, false},         {&TForm1::ViewMemoClick, true, true},
+        {&TForm1::DBStatusLabel1DblClick, false, false}, {&TForm1::DBStatusLabel2Click, false, true},
+        {&TForm1::ViewMemoClick, false, false},       {&TForm1::ViewSqlClick, true, false},
+    };
+    for (const auto& step : steps) {
+        (f.*step.command)(nullptr);
+        EXPECT_EQ(f.Memo1->Visible(), step.memo1);
+        EXPECT_EQ(f.DBMemo1->Visible(), step.dbMemo1);
+    }
+}
+
 }  // namespace
 }  // namespace mainwin
