@@ -1,15 +1,20 @@
-// Program start: the application object and the main window.
+// Program start: the application object with its title and help file, the
+// main window (the one window made at start), and the message loop.
 #include <QApplication>
-#include <QLabel>
+
+#include "vcl/Application.h"
+#include "workspace/Glv.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("querygen"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Генератор запросов"));
+    Application->Initialize();
+    Application->SetTitle(QStringLiteral("Генератор запросов"));
+    Application->SetHelpFile(QStringLiteral("Query.hlp"));
 
-    QLabel window(QStringLiteral("Генератор запросов"));
-    window.setWindowTitle(QStringLiteral("Генератор запросов"));
-    window.resize(640, 400);
-    window.show();
-    return QApplication::exec();
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    Form1 = NewComponent<TForm1>(*Application, Application, arguments);
+    Application->SetMainForm(Form1);
+    return Application->Run();
 }

@@ -19,9 +19,8 @@ QString DigitToX(QString text) {
 QString BaseTableName(const QString& tableName) {
     // The last dot becomes "_" (or "_" is appended): replace the first dot of
     // the reversed name.
-    const QString name =
-        ReverseString(ReplaceFirst(QStringLiteral("_"), QStringLiteral("."),
-                                   ReverseString(DigitToX(tableName))));
+    const QString name = ReverseString(
+        ReplaceFirst(QStringLiteral("_"), QStringLiteral("."), ReverseString(DigitToX(tableName))));
     const qsizetype cut = name.lastIndexOf(rtl::PathSeparator());
     return DigitToX(cut < 0 ? name : name.mid(cut + 1));
 }

@@ -23,7 +23,9 @@ void Converting(const QString& message, F&& convert) {
     }
 }
 
-bool IsEmptyRest(const QString& rest) { return rest.isEmpty() || rest == QLatin1String("/"); }
+bool IsEmptyRest(const QString& rest) {
+    return rest.isEmpty() || rest == QLatin1String("/");
+}
 
 }  // namespace
 

@@ -22,7 +22,9 @@ QString CutHead(QString& text, const QString& separator) {
     return head;
 }
 
-QString CutAtComma(QString& text) { return CutHead(text, QStringLiteral(",")); }
+QString CutAtComma(QString& text) {
+    return CutHead(text, QStringLiteral(","));
+}
 
 QString TextBefore(const QString& text, const QString& separator) {
     const qsizetype p = Find(text, separator);
@@ -85,7 +87,9 @@ QString ReverseString(const QString& text) {
     return result;
 }
 
-bool Contains(const QString& text, const QString& sub) { return Find(text, sub) >= 0; }
+bool Contains(const QString& text, const QString& sub) {
+    return Find(text, sub) >= 0;
+}
 
 QString TakeDelimited(QString& text, const QString& opener, const QString& closer) {
     const qsizetype open = Find(text, opener);

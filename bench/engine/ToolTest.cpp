@@ -119,4 +119,14 @@ TEST_F(QgEngineTool, DumpsAndCopiesTables) {
               QByteArray("PartNo,Descr\r\n2,Гайка М8\r\n4,Шайба 8 мм\r\n"));
 }
 
+TEST_F(QgEngineTool, RunsQbeFiles) {
+    folder.WriteBytes(QStringLiteral("q.qbe"),
+                      "Query\r\n\r\norders.db | OrderNo | CustNo     |\r\n"
+                      "          | Check   | Check 1001 |\r\n\r\nEndQuery\r\n");
+    const Outcome o = run({"qbe", "--dir", folder.Path(), folder.PathOf("q.qbe")});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, QByteArray("OrderNo,CustNo\r\n100,1001\r\n102,1001\r\n"));
+    EXPECT_EQ(run({"qbe", "--dir", folder.Path(), folder.PathOf("none.qbe")}).status, 2);
+}
+
 }  // namespace

@@ -137,6 +137,17 @@ public:
     void AddDataSource(TDataSource* source);
     void RemoveDataSource(TDataSource* source);
 
+    // ---- for controls that show many records at once (the grid)
+    // The rows such a control shows: the records shown, and the record
+    // being inserted where it will stand.
+    qint64 RowCount() const;
+    // The current record's row; -1 when there is none.
+    qint64 CurrentRow() const;
+    // Runs Read while the fields read the record of Row (the edited one for
+    // the current row), without moving the current record or telling the
+    // controls; a row outside 0..RowCount-1 runs nothing.
+    void ReadRow(qint64 row, const std::function<void()>& read) const;
+
     // ---- for the database
     // The connection is going away.
     virtual void DatabaseClosing() { Close(); }
@@ -191,6 +202,7 @@ private:
     void setState(TDataSetState state);
     void moveTo(qint64 position);
     bool findFrom(qint64 from, int step);
+    qint64 insertRow() const;
     void createFields();
 
     std::unique_ptr<db::RecordStore> store_;

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter };
+#include "rtl/Alignment.h"
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter };
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttASCII };
 

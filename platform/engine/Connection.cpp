@@ -11,6 +11,17 @@
 
 namespace engine {
 
+namespace {
+
+int DecodedColumns(const TableData& data) {
+    int n = 0;
+    for (size_t c = 0; c < data.columns().size(); ++c)
+        if (data.loaded(static_cast<int>(c))) ++n;
+    return n;
+}
+
+}  // namespace
+
 Connection::Impl::Impl(std::shared_ptr<TableCatalog> c, std::shared_ptr<const FormatRules> r,
                        TraceSink t)
     : catalog(std::move(c)), rules(std::move(r)), trace(std::move(t)) {
@@ -25,16 +36,10 @@ Connection::Impl::Entry& Connection::Impl::entry(const std::shared_ptr<TableSour
     if (it != tables.end()) return it->second;
     Entry e{source, nullptr, source->nativeName(), {}};
     if (e.sqlName.isEmpty()) {
-        QElapsedTimer timer;
-        timer.start();
         e.data = std::make_shared<TableData>(source);
         e.vtabName = QStringLiteral("qg_t%1").arg(++counter);
         registry->attach(e.vtabName, e.data);
         e.sqlName = QStringLiteral("temp.") + QuoteIdentifier(e.vtabName);
-        report(TraceCategory::Misc, QStringLiteral("Table %1 read: %2 records in %3 ms")
-                                        .arg(source->tableName())
-                                        .arg(e.data->slotCount())
-                                        .arg(TraceMilliseconds(timer)));
     }
     return tables.emplace(source.get(), std::move(e)).first->second;
 }
@@ -43,14 +48,10 @@ void Connection::Impl::refresh(const std::shared_ptr<TableSource>& source) {
     Entry& e = entry(source);
     if (!e.data || e.data->modified() || e.data->loadedVersion() == source->version()) return;
     const auto before = e.data->columns();
-    QElapsedTimer timer;
-    timer.start();
     e.data->load();
-    report(TraceCategory::Misc, QStringLiteral("Table %1 changed on disk, read again: %2 records "
-                                               "in %3 ms")
-                                    .arg(source->tableName())
-                                    .arg(e.data->slotCount())
-                                    .arg(TraceMilliseconds(timer)));
+    report(TraceCategory::Misc,
+           QStringLiteral("Table %1 changed on disk; its records are decoded again")
+               .arg(source->tableName()));
     const auto& after = e.data->columns();
     bool same = before.size() == after.size();
     for (size_t i = 0; same && i < before.size(); ++i)
@@ -61,6 +62,31 @@ void Connection::Impl::refresh(const std::shared_ptr<TableSource>& source) {
         throw EDBEngineError(
             QStringLiteral("The table's fields have changed; prepare the statement again"));
     }
+}
+
+void Connection::Impl::require(Entry& e, const std::vector<int>& columns) {
+    if (!e.data) return;
+    const bool counted = e.data->rowsRead();
+    const int before = DecodedColumns(*e.data);
+    QElapsedTimer timer;
+    timer.start();
+    e.data->require(columns);
+    const int after = DecodedColumns(*e.data);
+    if (counted && after == before) return;
+    report(TraceCategory::Misc,
+           QStringLiteral("Table %1 read: %2 records, %3 of %4 fields decoded in %5 ms")
+               .arg(e.source->tableName())
+               .arg(e.data->slotCount())
+               .arg(after)
+               .arg(e.data->columns().size())
+               .arg(TraceMilliseconds(timer)));
+}
+
+void Connection::Impl::requireAll(Entry& e) {
+    if (!e.data) return;
+    std::vector<int> all(e.data->columns().size());
+    for (size_t c = 0; c < all.size(); ++c) all[c] = static_cast<int>(c);
+    require(e, all);
 }
 
 void Connection::Impl::forget(const QString& name) {
@@ -77,6 +103,11 @@ void Connection::Impl::forget(const QString& name) {
 }
 
 void Connection::Impl::write(Entry& e) {
+    // Changes decode every field first; a table short of one is never
+    // written, so no field is lost.
+    if (!e.data->allLoaded())
+        throw EDBEngineError(QStringLiteral("Table %1 is not fully decoded; not written")
+                                 .arg(e.source->tableName()));
     QElapsedTimer timer;
     timer.start();
     const auto records = e.data->liveRecords();

@@ -40,6 +40,9 @@ struct Connection::Impl {
     // Decodes a table again when its data changed since it was read, unless
     // it holds changes of an open transaction.
     void refresh(const std::shared_ptr<TableSource>& source);
+    // Decodes the columns a statement reads, or all of them before a change.
+    void require(Entry& e, const std::vector<int>& columns);
+    void requireAll(Entry& e);
     void forget(const QString& name);
     // After a change of a decoded table: written back at once, or left for
     // the commit inside a transaction. A failed write reloads the table, so

@@ -211,9 +211,11 @@ void FileCatalog::createTable(const QString& name, const std::vector<ColumnDef>&
                               const std::vector<QString>& primaryKey) {
     QString path = target(name);
     if (ExtractFileExt(path).isEmpty()) path += defaultExtension_;
+    // A table of that name keeps its records: CREATE TABLE refuses it (a
+    // copy into a table replaces on purpose, through CopyResultToTable).
     if (const QString found = rtl::FindFileNoCase(rtl::FileFolder(path), ExtractFileName(path));
         !found.isEmpty())
-        path = found;
+        throw EDBEngineError(QStringLiteral("Table already exists: %1").arg(name));
     tables::TableInfo info;
     info.format = tables::FormatOfPath(path);
     for (const auto& c : columns) {

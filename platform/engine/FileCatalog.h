@@ -53,8 +53,8 @@ public:
     QString resolve(const QString& name) const;
 
     std::shared_ptr<TableSource> openTable(const QString& name) override;
-    // Creates a table file of the type its extension says, replacing one of
-    // that name with its companion files.
+    // Creates a table file of the type its extension says; refuses a name
+    // that an existing table has. Stale companion files of that name go.
     void createTable(const QString& name, const std::vector<ColumnDef>& columns,
                      const std::vector<QString>& primaryKey) override;
     void dropTable(const QString& name) override;

@@ -123,6 +123,7 @@ private:
         }
         if (rowId >= 0) st.bindInt(place, rowId);
         auto& entry = impl.entry(source_);
+        impl.requireAll(entry);
         if (entry.data) entry.data->beginChanges();
         try {
             while (st.step()) {

@@ -83,7 +83,15 @@ Query::Outcome LocalQuery::runTraced() {
     timer.start();
     if (kind() == StatementKind::CreateTable || kind() == StatementKind::DropTable)
         return runDefinition();
-    for (const auto& source : translation_.tables) impl_->refresh(source);
+    for (size_t i = 0; i < translation_.tables.size(); ++i) {
+        const auto& source = translation_.tables[i];
+        impl_->refresh(source);
+        auto& entry = impl_->entry(source);
+        if (kind() != StatementKind::Select && static_cast<int>(i) == translation_.target)
+            impl_->requireAll(entry);
+        else
+            impl_->require(entry, translation_.usedColumns[i]);
+    }
     bindParams();
     impl_->report(TraceCategory::Execute, QStringLiteral("Execute: ") + translation_.sql);
     if (kind() != StatementKind::Select) {

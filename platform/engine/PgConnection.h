@@ -9,19 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DriverConnection.h"
 #include "engine/PgError.h"
 #include "engine/PgParams.h"
 #include "engine/PgResult.h"
-#include "engine/PgTrace.h"
 #include "engine/TableSource.h"
 #include "engine/Value.h"
 
 struct pg_conn;
 struct pg_result;
 
-// Isolation levels a connection asks for when it starts a transaction.
-// Servers have no dirty reads; that level runs as read committed.
-enum TTransIsolation : int { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+// Servers have no dirty reads: tiDirtyRead runs as read committed.
 
 namespace engine {
 

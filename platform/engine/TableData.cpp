@@ -10,6 +10,7 @@
 #include "engine/FieldKinds.h"
 #include "engine/TableValues.h"
 #include "rtl/DateTime.h"
+#include "rtl/Exceptions.h"
 
 namespace engine {
 
@@ -105,6 +106,7 @@ void TableData::load() {
     ++generation_;
     version_ = source_->version();
     defs_ = source_->columns();
+    estimate_ = source_->recordCount();
     columns_.clear();
     columns_.resize(defs_.size());
     for (size_t c = 0; c < defs_.size(); ++c) {
@@ -112,35 +114,108 @@ void TableData::load() {
         columns_[c].real = IsFloatType(defs_[c].type);
     }
     live_.clear();
-    const qint64 count = source_->recordCount();
-    for (auto& col : columns_) {
-        col.nulls.reserve(static_cast<size_t>(count));
-        if (col.storage == StorageClass::Number) {
-            (col.real ? col.reals.reserve(static_cast<size_t>(count))
-                      : col.ints.reserve(static_cast<size_t>(count)));
-        } else {
-            col.spans.reserve(static_cast<size_t>(count));
-        }
-    }
-    live_.reserve(static_cast<size_t>(count));
-    try {
-        dayTexts_.assign(4096, DayText{});
-        const bool file =
-            source_->readFileRecords([this](const tables::Record& r) { appendFile(r); });
-        dayTexts_ = {};
-        if (!file) source_->readRecords([this](const Record& r) { append(r); });
-    } catch (...) {
-        // No half-read table: empty, and read again at the next use.
-        dayTexts_ = {};
-        for (auto& col : columns_) col = Column{col.storage, col.real, {}, {}, {}, {}, {}};
-        live_.clear();
-        version_ = -1;
-        throw;
-    }
+    rowsRead_ = false;
     modified_ = false;
     undo_.clear();
     logging_ = false;
     indexes_.assign(defs_.size(), nullptr);
+}
+
+bool TableData::allLoaded() const {
+    if (!rowsRead_) return false;
+    for (const auto& col : columns_)
+        if (!col.loaded) return false;
+    return true;
+}
+
+void TableData::requireAll() {
+    std::vector<int> all(columns_.size());
+    for (size_t c = 0; c < all.size(); ++c) all[c] = static_cast<int>(c);
+    require(all);
+}
+
+void TableData::require(const std::vector<int>& columns) {
+    std::vector<size_t> wanted;
+    for (const int c : columns)
+        if (c >= 0 && static_cast<size_t>(c) < columns_.size() &&
+            !columns_[static_cast<size_t>(c)].loaded &&
+            std::find(wanted.begin(), wanted.end(), static_cast<size_t>(c)) == wanted.end())
+            wanted.push_back(static_cast<size_t>(c));
+    if (rowsRead_ && wanted.empty()) return;
+    // Only an unchanged table has columns still to read, so its slots are
+    // the source's records one for one.
+    if (rowsRead_ && source_->version() != version_)
+        throw EDBEngineError(QStringLiteral("The table %1 changed while it was in use; run the "
+                                            "statement again")
+                                 .arg(source_->tableName()));
+    readColumns(wanted);
+}
+
+void TableData::pushSlot(Column& col) {
+    if (col.storage == StorageClass::Number) {
+        (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
+    } else {
+        col.spans.push_back({nullptr, 0});
+    }
+    col.nulls.push_back(1);
+}
+
+void TableData::readColumns(const std::vector<size_t>& wanted) {
+    const bool first = !rowsRead_;
+    const auto count = static_cast<size_t>(first ? std::max<qint64>(estimate_, 0) : slotCount());
+    for (const size_t c : wanted) {
+        Column& col = columns_[c];
+        col.nulls.reserve(count);
+        if (col.storage == StorageClass::Number) {
+            (col.real ? col.reals.reserve(count) : col.ints.reserve(count));
+        } else {
+            col.spans.reserve(count);
+        }
+    }
+    if (first) live_.reserve(count);
+    size_t row = 0;
+    const auto discard = [&] {
+        dayTexts_ = {};
+        for (const size_t c : wanted) {
+            Column& col = columns_[c];
+            col = Column{col.storage, col.real, {}, {}, {}, {}, {}, false};
+        }
+        if (first) live_.clear();
+    };
+    try {
+        dayTexts_.assign(4096, DayText{});
+        const bool file = source_->readFileRecords([&](const tables::Record& r) {
+            if (first) live_.push_back(1);
+            for (const size_t c : wanted) {
+                pushSlot(columns_[c]);
+                if (c < r.size() && !setFileCell(row, c, r[c]))
+                    setCell(row, c, FromTableValue(r[c]));
+            }
+            ++row;
+        });
+        if (!file) {
+            source_->readRecords([&](const Record& r) {
+                if (first) live_.push_back(1);
+                for (const size_t c : wanted) {
+                    pushSlot(columns_[c]);
+                    if (c < r.size()) setCell(row, c, r[c]);
+                }
+                ++row;
+            });
+        }
+        dayTexts_ = {};
+    } catch (...) {
+        discard();
+        throw;
+    }
+    if (!first && row != live_.size()) {
+        discard();
+        throw EDBEngineError(QStringLiteral("The table %1 changed while it was in use; run the "
+                                            "statement again")
+                                 .arg(source_->tableName()));
+    }
+    for (const size_t c : wanted) columns_[c].loaded = true;
+    rowsRead_ = true;
 }
 
 const char* TableData::Arena::add(const char* data, size_t length) {
@@ -165,17 +240,9 @@ const char* TableData::Arena::add(const char* data, size_t length) {
 }
 
 size_t TableData::appendBlank() {
-    for (auto& col : columns_) {
-        col.nulls.push_back(1);
-        if (col.storage == StorageClass::Number) {
-            (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
-        } else {
-            col.spans.push_back({nullptr, 0});
-        }
-    }
+    for (auto& col : columns_) pushSlot(col);
     live_.push_back(1);
-    const size_t row = live_.size() - 1;
-    return row;
+    return live_.size() - 1;
 }
 
 void TableData::append(const Record& record) {
@@ -214,25 +281,6 @@ const char* TableData::Arena::addText(const QString& text, std::uint32_t& length
     }
     length = static_cast<std::uint32_t>(out - scratch_.data());
     return add(scratch_.data(), length);
-}
-
-void TableData::appendFile(const tables::Record& record) {
-    const size_t row = live_.size();
-    live_.push_back(1);
-    const size_t n = columns_.size();
-    for (size_t c = 0; c < n; ++c) {
-        Column& col = columns_[c];
-        // Each column gets its slot here, filled at once where the value
-        // takes the fast way.
-        if (col.storage == StorageClass::Number) {
-            (col.real ? col.reals.push_back(0) : col.ints.push_back(0));
-        } else {
-            col.spans.push_back({nullptr, 0});
-        }
-        col.nulls.push_back(1);
-        if (c < record.size() && !setFileCell(row, c, record[c]))
-            setCell(row, c, FromTableValue(record[c]));
-    }
 }
 
 // False when the value is of a kind the fast way does not take; the caller
@@ -325,6 +373,8 @@ void TableData::setCell(size_t row, size_t column, const Value& value) {
 
 Value TableData::cell(size_t row, size_t column) const {
     const Column& col = columns_[column];
+    if (!col.loaded)
+        throw EDBEngineError(QStringLiteral("Column %1 is not decoded").arg(defs_[column].name));
     if (col.nulls[row]) return Value{};
     const TFieldType type = defs_[column].type;
     if (col.storage == StorageClass::Number) {
@@ -357,6 +407,7 @@ Record TableData::record(qint64 row) const {
 
 void TableData::resultCell(sqlite3_context* context, qint64 row, int column) const {
     const Column& col = columns_[static_cast<size_t>(column)];
+    if (!col.loaded) return sqlite3_result_error(context, "column not decoded", -1);
     const auto r = static_cast<size_t>(row);
     if (col.nulls[r]) return sqlite3_result_null(context);
     if (col.storage == StorageClass::Number) {
@@ -452,6 +503,25 @@ void TableData::changed() {
     indexes_.assign(defs_.size(), nullptr);
 }
 
+bool TableData::noteValueFilter(int column) const {
+    if (valueFiltered_.size() != defs_.size()) valueFiltered_.assign(defs_.size(), 0);
+    char& seen = valueFiltered_[static_cast<size_t>(column)];
+    const bool first = seen == 0;
+    seen = 1;
+    return first;
+}
+
+std::pair<size_t, size_t> HashIndex::find(std::uint64_t hash) const {
+    const size_t b = static_cast<size_t>(hash >> shift);
+    const auto first = entries.begin() + starts[b];
+    const auto last = entries.begin() + starts[b + 1];
+    const auto range =
+        std::equal_range(first, last, std::pair<std::uint64_t, std::uint32_t>(hash, 0),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+    return {static_cast<size_t>(range.first - entries.begin()),
+            static_cast<size_t>(range.second - entries.begin())};
+}
+
 std::shared_ptr<const HashIndex> TableData::index(int column) const {
     auto& slot = indexes_[static_cast<size_t>(column)];
     if (!slot) {
@@ -469,6 +539,17 @@ std::shared_ptr<const HashIndex> TableData::index(int column) const {
             index->entries.emplace_back(hash, static_cast<std::uint32_t>(i));
         }
         std::sort(index->entries.begin(), index->entries.end());
+        int bits = 1;
+        while (bits < 30 && (size_t{1} << bits) < index->entries.size() / 2) ++bits;
+        index->shift = 64 - bits;
+        index->starts.assign((size_t{1} << bits) + 1, 0);
+        size_t at = 0;
+        for (size_t b = 0; b < (size_t{1} << bits); ++b) {
+            index->starts[b] = static_cast<std::uint32_t>(at);
+            while (at < index->entries.size() && (index->entries[at].first >> index->shift) == b)
+                ++at;
+        }
+        index->starts.back() = static_cast<std::uint32_t>(index->entries.size());
         slot = std::move(index);
     }
     return slot;

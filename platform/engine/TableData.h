@@ -22,6 +22,13 @@ namespace engine {
 // costs a comparison.
 struct HashIndex {
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+    // Where the entries of each run of leading hash bits start, so that a
+    // lookup reads a few neighbouring entries instead of searching them all.
+    std::vector<std::uint32_t> starts;  // one more than the runs
+    int shift = 64;
+
+    // The entries [first, last) that have the hash.
+    std::pair<size_t, size_t> find(std::uint64_t hash) const;
 };
 
 // Which storage class a field type takes in SQLite; a lookup falls back to
@@ -34,10 +41,22 @@ std::uint64_t HashSqliteValue(sqlite3_value* value);
 
 class TableData {
 public:
+    // Reads the fields and nothing else: columns are decoded when a
+    // statement first needs them (see require).
     explicit TableData(std::shared_ptr<TableSource> source);
 
-    // Reads every record again from the source.
+    // Forgets the records: the next require reads the source again.
     void load();
+    // Decodes the columns not decoded yet among these (the first call also
+    // counts the records). Raises EDBEngineError when the source cannot be
+    // read, or changed since the other columns were read.
+    void require(const std::vector<int>& columns);
+    void requireAll();
+    bool allLoaded() const;
+    bool rowsRead() const { return rowsRead_; }
+    bool loaded(int column) const { return columns_[static_cast<size_t>(column)].loaded; }
+    // Records for planning before any is counted: the source's own count.
+    qint64 estimatedRows() const { return rowsRead_ ? slotCount() : estimate_; }
 
     const std::shared_ptr<TableSource>& source() const { return source_; }
     const std::vector<ColumnDef>& columns() const { return defs_; }
@@ -70,6 +89,10 @@ public:
     void rollbackChanges();
 
     std::shared_ptr<const HashIndex> index(int column) const;
+    bool hasIndex(int column) const { return indexes_[static_cast<size_t>(column)] != nullptr; }
+    // Counts a statement that filters the column by a known value; true the
+    // first time (scan), false later (build the index).
+    bool noteValueFilter(int column) const;
 
 private:
     struct Span {
@@ -99,13 +122,16 @@ private:
         std::vector<Span> spans;    // texts and bytes, into the arena
         Arena arena;                // texts as UTF-8, bytes as they are
         std::vector<std::uint8_t> nulls;
+        bool loaded = false;
     };
 
     size_t appendBlank();  // a record of nulls; answers its slot
     void append(const Record& record);
-    // The same for a record of a table file, its texts encoded straight
-    // into the arena.
-    void appendFile(const tables::Record& record);
+    // One pass over the source filling the wanted columns (and counting the
+    // records on the first pass); a table file's values go straight into the
+    // arrays, its texts encoded into the arena.
+    void readColumns(const std::vector<size_t>& wanted);
+    void pushSlot(Column& col);
     bool setFileCell(size_t row, size_t column, const tables::Value& value);
     void setCell(size_t row, size_t column, const Value& value);
     Value cell(size_t row, size_t column) const;
@@ -117,6 +143,8 @@ private:
     std::vector<char> live_;
     qint64 version_ = 0;
     int generation_ = 0;
+    bool rowsRead_ = false;  // live_ holds the source's records
+    qint64 estimate_ = 0;
     bool modified_ = false;
 
     struct Undo {
@@ -129,6 +157,7 @@ private:
     bool logging_ = false;
     bool modifiedBefore_ = false;
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
+    mutable std::vector<char> valueFiltered_;  // per column: filtered by a known value before
     struct DayText {
         qint64 day = 0;
         bool valid = false;

@@ -113,6 +113,7 @@ private:
         if (index < 0) {
             index = static_cast<int>(result_.tables.size());
             result_.tables.push_back(source);
+            result_.usedColumns.emplace_back();
         }
         ref.source = index;
         ref.alias = ref.correlation.isEmpty() ? QStringLiteral("qg_a%1").arg(++aliasCounter_)
@@ -172,9 +173,14 @@ private:
         return std::nullopt;
     }
 
+    void use(const TableRef& ref, int column) {
+        result_.usedColumns[static_cast<size_t>(ref.source)].push_back(column);
+    }
+
     Out column(Expr& e, const Found& f) {
         e.table = f.table->ref;
         e.column = f.column;
+        use(*f.table->ref, f.column);
         const ColumnDef& def = f.table->columns[static_cast<size_t>(f.column)];
         e.type = def.type;
         e.size = def.size;
@@ -553,6 +559,7 @@ private:
                                      QStringLiteral(" AS ") + QuoteIdentifier(c.name);
                         out.push_back({c.name, c.type, c.size, -1});
                         sources.emplace_back(t.ref, static_cast<int>(&c - t.columns.data()));
+                        use(*t.ref, sources.back().second);
                     }
                 }
                 if (!matched)

@@ -37,6 +37,8 @@ struct Translation {
     // any other statement.
     int liveTable = -1;
     std::vector<int> liveColumns;
+    // Per table (as in tables) the columns the statement reads.
+    std::vector<std::vector<int>> usedColumns;
 };
 
 // Gives the SQL name (quoted, with its schema) under which an opened table

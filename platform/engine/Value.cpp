@@ -89,8 +89,21 @@ QString DateTimeToSql(const QDateTime& dateTime) {
 }
 
 QDate DateFromSql(const QString& text) {
-    if (text.size() != 10) return {};
-    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    // Read by hand: this runs for every date of every result row, and Qt's
+    // format parser cost more than all the rest of reading a row.
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
+    const auto number = [&text](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
 }
 
 QTime TimeFromSql(const QString& text) {

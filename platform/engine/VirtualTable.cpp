@@ -4,6 +4,7 @@
 #include "engine/VirtualTable.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/SqlValue.h"
 
@@ -79,7 +80,7 @@ constexpr int kByRowId = -1;
 
 int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     const auto& data = static_cast<Table*>(vtab)->data;
-    const double rows = std::max<double>(1.0, static_cast<double>(data->slotCount()));
+    const double rows = std::max<double>(1.0, static_cast<double>(data->estimatedRows()));
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
         if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn >= 0) continue;
@@ -95,6 +96,14 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
         if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0) continue;
+        // Against one known value a scan is cheaper than building the index
+        // first; the index pays where a join looks up value after value.
+        // A column filtered by known values again and again earns its index
+        // at the second statement.
+        sqlite3_value* rhs = nullptr;
+        if (!data->hasIndex(c.iColumn) && sqlite3_vtab_rhs_value(info, i, &rhs) == SQLITE_OK &&
+            data->noteValueFilter(c.iColumn))
+            continue;
         info->aConstraintUsage[i].argvIndex = 1;
         info->aConstraintUsage[i].omit = 0;
         info->idxNum = c.iColumn + 1;
@@ -142,6 +151,9 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlit
     c->index.reset();
     c->at = 0;
     c->end = static_cast<size_t>(c->data->slotCount());
+    if (idxNum > 0 && !c->data->loaded(idxNum - 1)) {
+        return SetError(cursor->pVtab, QStringLiteral("column not decoded"));
+    }
     if (idxNum == kByRowId && argc == 1) {
         const qint64 row = sqlite3_value_int64(argv[0]);
         const bool valid =
@@ -166,12 +178,7 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlit
         if (wanted == given) {
             c->index = c->data->index(column);
             const std::uint64_t hash = HashSqliteValue(argv[0]);
-            const auto& entries = c->index->entries;
-            const auto range = std::equal_range(
-                entries.begin(), entries.end(), std::pair<std::uint64_t, std::uint32_t>(hash, 0),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-            c->at = static_cast<size_t>(range.first - entries.begin());
-            c->end = static_cast<size_t>(range.second - entries.begin());
+            std::tie(c->at, c->end) = c->index->find(hash);
         }
     }
     Settle(c);
@@ -203,6 +210,7 @@ int Rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
 
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto& data = *static_cast<Table*>(vtab)->data;
+    if (!data.allLoaded()) return SetError(vtab, QStringLiteral("table not decoded for changes"));
     if (argc == 1) {
         const qint64 row = sqlite3_value_int64(argv[0]);
         if (row >= 0 && row < data.slotCount() && data.isLive(row)) data.remove(row);

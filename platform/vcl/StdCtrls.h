@@ -9,9 +9,8 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "rtl/Alignment.h"
 #include "vcl/Control.h"
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 namespace vcl {
 Qt::Alignment QtAlignment(TAlignment alignment);

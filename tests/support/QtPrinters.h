@@ -1,12 +1,25 @@
-// Readable GoogleTest output for Qt values.
+// GoogleTest printers for Qt's text types, so a failed comparison shows the
+// texts themselves.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
-inline void PrintTo(const QByteArray& b, std::ostream* os) {
-    *os << "bytes \"" << b.toHex(' ').toStdString() << '"';
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+    *out << '{';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0) *out << ", ";
+        PrintTo(list[i], out);
+    }
+    *out << '}';
+}
+
+inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
+    *out << "bytes \"" << bytes.toHex(' ').toStdString() << '"';
 }

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "rtl/Convert.h"
-#include "support/QtPrinters.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
+#include "support/QtPrinters.h"
 #include "vcl/Script.h"
 #include "workspace/SlashList.h"
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 struct CutCase {
     const char* text;
@@ -17,8 +19,8 @@ struct CutCase {
 
 TEST(TextHelpers, CutHead) {
     const CutCase cases[] = {
-        {"a/b/c", "/", "a", "b/c"}, {"abc", "/", "", "abc"}, {"/x", "/", "", "x"},
-        {"a, b", ", ", "a", "b"},   {"abc", "", "", "abc"},  {"", "/", "", ""},
+        {"a/b/c", "/", "a", "b/c"},     {"abc", "/", "", "abc"}, {"/x", "/", "", "x"},
+        {"a, b", ", ", "a", "b"},       {"abc", "", "", "abc"},  {"", "/", "", ""},
         {"тут/там", "/", "тут", "там"},
     };
     for (const CutCase& c : cases) {
@@ -60,10 +62,8 @@ TEST(TextHelpers, DeleteAllAndCountRestartFromTheBeginning) {
         const char* rest;
         int count;
     } cases[] = {
-        {"aabb", "ab", "", 2},
-        {"a\\\\b\\\\c", "\\\\", "abc", 2},
-        {"abc", "", "abc", 0},
-        {"abc", "x", "abc", 0},
+        {"aabb", "ab", "", 2}, {"a\\\\b\\\\c", "\\\\", "abc", 2},
+        {"abc", "", "abc", 0}, {"abc", "x", "abc", 0},
         {"xxxx", "xx", "", 2},
     };
     for (const auto& c : cases) {
@@ -100,12 +100,9 @@ TEST(TextHelpers, TakeDelimited) {
         const char* token;
         const char* rest;
     } cases[] = {
-        {" :A:rest", ":", ":", "A", "rest"},
-        {"x:A:", ":", ":", "", "x:A:"},
-        {":A", ":", ":", "", ":A"},
-        {"\t\\\\P\\\\ tail", "\\\\", "\\\\", "P", " tail"},
-        {"[a b]c", "[", "]", "a b", "c"},
-        {"::x", ":", ":", "", "x"},
+        {" :A:rest", ":", ":", "A", "rest"}, {"x:A:", ":", ":", "", "x:A:"},
+        {":A", ":", ":", "", ":A"},          {"\t\\\\P\\\\ tail", "\\\\", "\\\\", "P", " tail"},
+        {"[a b]c", "[", "]", "a b", "c"},    {"::x", ":", ":", "", "x"},
     };
     for (const auto& c : cases) {
         QString text = S(c.text);
@@ -115,8 +112,8 @@ TEST(TextHelpers, TakeDelimited) {
 }
 
 TEST(TextHelpers, IsInteger) {
-    for (const char* yes : {"12", "-5", " 7", "$1F", "+3", "0", "2147483647", "-2147483648",
-                            "  -$a"}) {
+    for (const char* yes :
+         {"12", "-5", " 7", "$1F", "+3", "0", "2147483647", "-2147483648", "  -$a"}) {
         EXPECT_TRUE(IsInteger(S(yes))) << yes;
     }
     for (const char* no : {"", "1.0", "7 ", "2147483648", "x", "-", "$", "+", " ", "-2147483649",

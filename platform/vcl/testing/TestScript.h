@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vcl/Script.h"
-#include "vcl/testing/QtPrinters.h"
+#include "support/QtPrinters.h"
 
 namespace vcl::testing {
 

@@ -13,11 +13,7 @@
 #include "db/MemoryAliases.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/QtPrinters.h"
 
 namespace dbtest {
 

@@ -136,7 +136,10 @@ TEST(EngineLookup, EqualityJoinsMatchAcrossNumberKindsAndSkipNulls) {
               QStringList({"2700"}));
     EXPECT_EQ(count(R"~(SELECT COUNT(*) FROM "r.db" b, "l.db" a WHERE b.K = a.K AND a.S = "odd")~"),
               QStringList({"1500"}));
-    EXPECT_EQ(count(R"~(SELECT b.V FROM "r.db" b WHERE b.K = "2999")~"), QStringList({"2999"}));
+    // A column filtered by a known value is scanned once, then looked up.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(count(R"~(SELECT b.V FROM "r.db" b WHERE b.K = "2999")~"), QStringList({"2999"}));
+    EXPECT_EQ(count(R"~(SELECT b.V FROM "r.db" b WHERE b.K = 10)~"), QStringList());
     EXPECT_EQ(count(R"~(SELECT COUNT(*) FROM "r.db" b WHERE b.K = NULL)~"), QStringList({"0"}));
 }
 

@@ -162,6 +162,49 @@ TEST_F(EngineFiles, TablesAreDecodedOnceWhileTheirFileIsUnchanged) {
     EXPECT_EQ(reads, 2);
 }
 
+TEST_F(EngineFiles, FieldsAreDecodedAsStatementsNeedThemAndChangesKeepTheRest) {
+    QStringList decoded;
+    auto traced =
+        open({[&decoded](engine::TraceCategory c, const QString& t) {
+                  if (c == engine::TraceCategory::Misc && t.contains(QStringLiteral(" read:")))
+                      decoded << t.section(u',', 1).trimmed().section(u' ', 0, 2);
+              },
+              engine::kAllTraceCategories});
+    EXPECT_EQ(rows(*traced, QStringLiteral(
+                                R"~(SELECT o.OrderNo FROM "orders.db" o WHERE o.CustNo = 1001)~")),
+              QStringList({"100", "102"}));
+    EXPECT_EQ(rows(*traced,
+                   QStringLiteral(R"~(SELECT o.OrderNo FROM "orders.db" o WHERE o.Paid > 300)~")),
+              QStringList({"100", "103"}));
+    const QStringList before =
+        rows(*open(), QStringLiteral(R"~(SELECT * FROM "orders.db" ORDER BY 1)~"));
+    auto q = traced->prepare(
+        QStringLiteral(R"~(UPDATE "orders.db" o SET o.Paid = 1 WHERE o.OrderNo = 104)~"));
+    EXPECT_EQ(q->run().changed, 1);
+    EXPECT_EQ(decoded, QStringList({"2 of 6", "3 of 6", "6 of 6"}));
+    // Every field not named by the statements is written back as it was.
+    QStringList after = rows(*open(), QStringLiteral(R"~(SELECT * FROM "orders.db" ORDER BY 1)~"));
+    EXPECT_EQ(after[4], QStringLiteral("104|1004|2023-12-31|2024-01-05|1|"));
+    after[4] = before[4];
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(EngineFiles, CreateTableMakesNewFilesAndKeepsExistingTables) {
+    const QByteArray before = folder.ReadBytes(QStringLiteral("items.db"));
+    EXPECT_THROW(run(QStringLiteral(R"~(CREATE TABLE "ITEMS.DB" (A INTEGER))~")), EDBEngineError);
+    EXPECT_EQ(folder.ReadBytes(QStringLiteral("items.db")), before);
+    for (const char* name : {"new.db", "new.dbf"}) {
+        run(QStringLiteral(R"~(CREATE TABLE "%1" (Id INTEGER, Name CHAR(12), PRIMARY KEY (Id)))~")
+                .arg(QLatin1String(name)));
+        run(QStringLiteral(R"~(INSERT INTO "%1" VALUES (1, "Ёж"))~").arg(QLatin1String(name)));
+        EXPECT_EQ(rows(*open(), QStringLiteral(R"~(SELECT * FROM "%1")~").arg(QLatin1String(name))),
+                  QStringList({"1|Ёж"}))
+            << name;
+        run(QStringLiteral(R"~(DROP TABLE "%1")~").arg(QLatin1String(name)));
+        EXPECT_FALSE(QFile::exists(folder.PathOf(QString::fromUtf8(name))));
+    }
+}
+
 TEST_F(EngineFiles, LiveEditsReachTheFile) {
     auto r = db->prepare(
                    QStringLiteral(R"~(SELECT c.City FROM "customer.dbf" c WHERE c.CustNo = 1004)~"),

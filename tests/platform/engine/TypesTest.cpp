@@ -113,5 +113,31 @@ TEST_F(Types, LongAndManyTextsSurviveChanges) {
               QStringLiteral("memo 5-memo 5"));
 }
 
+TEST(SqlText, DatesReadBackOnlyFromTheirFixedForm) {
+    const struct {
+        const char* text;
+        QDate expected;
+    } cases[] = {
+        {"2024-01-15", QDate(2024, 1, 15)},
+        {"0001-12-31", QDate(1, 12, 31)},
+        {"9999-12-31", QDate(9999, 12, 31)},
+        {"2024-02-30", QDate()},
+        {"2024-13-01", QDate()},
+        {"0000-01-01", QDate()},
+        {"2024-1-15", QDate()},
+        {"2024-01-1x", QDate()},
+        {"2024/01/15", QDate()},
+        {"+024-01-15", QDate()},
+        {"", QDate()},
+        {"2024-01-15 ", QDate()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::DateFromSql(QString::fromLatin1(c.text)), c.expected) << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(engine::DateToSql(c.expected), QString::fromLatin1(c.text));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

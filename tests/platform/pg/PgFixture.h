@@ -10,11 +10,7 @@
 
 #include "PgServer.h"
 #include "engine/PgConnection.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QtPrinters.h"
 
 namespace pgtest {
 

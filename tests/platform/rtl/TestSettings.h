@@ -8,11 +8,7 @@
 #include <ostream>
 
 #include "rtl/FormatSettings.h"
-
-// Failure messages show texts, not bytes.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "support/QtPrinters.h"
 
 namespace testsettings {
 

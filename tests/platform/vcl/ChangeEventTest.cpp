@@ -9,7 +9,7 @@
 #include "vcl/ListControls.h"
 #include "vcl/Memo.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/testing/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "vcl/testing/UserInput.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "FExample.h"
 #include "vcl/Application.h"
 #include "vcl/Buttons.h"
-#include "vcl/testing/QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "vcl/testing/TestScript.h"
 
 namespace {

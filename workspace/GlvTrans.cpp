@@ -1,0 +1,52 @@
+// What the main window needs of transactions on the current result's
+// database: whether one is open, commit and roll-back as the close question
+// answers, and the state of the "Транзакции" menu.
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
+#include "workspace/Glv.h"
+
+namespace {
+
+// Refreshes the menu when the operation ends, also when it raised.
+struct MenuRefresh {
+    TForm1& form;
+    ~MenuRefresh() { form.UpdateMenuItems(); }
+};
+
+}  // namespace
+
+TDatabase* TForm1::DatabaseOf() const {
+    if (QBEQuery1->Active()) return QBEQuery1->Database();
+    return Query1->Active() ? Query1->Database() : nullptr;
+}
+
+bool TForm1::CanTrans(int operation) const {
+    const TDatabase* database = DatabaseOf();
+    if (!database) return false;
+    return operation == 0 ? !database->InTransaction() : database->InTransaction();
+}
+
+void TForm1::CommitTrans() {
+    if (!CanTrans(1)) return;
+    const MenuRefresh refresh{*this};
+    DatabaseOf()->Commit();
+    MessageDlg(QStringLiteral("Изменения успешно занесены в базу данных."), mtInformation, {mbOK});
+}
+
+void TForm1::RollbackTrans() {
+    if (!CanTrans(2)) return;
+    const MenuRefresh refresh{*this};
+    DatabaseOf()->Rollback();
+}
+
+void TForm1::UpdateMenuItems(int) {
+    StartTransQueryItem->SetEnabled(CanTrans(0));
+    CommitQueryItem->SetEnabled(CanTrans(1));
+    RollbackQueryItem->SetEnabled(CanTrans(2));
+    QuerySessionMenu->SetEnabled(true);
+    QryPasswordItem->SetEnabled(QuerySessionMenu->Enabled());
+}
+
+void RefreshMenuItems() {
+    if (auto* main = dynamic_cast<TForm1*>(Application->MainForm())) main->UpdateMenuItems();
+}
