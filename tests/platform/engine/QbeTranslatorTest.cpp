@@ -6,12 +6,16 @@
 #include <QTemporaryDir>
 
 #include "EngineFixture.h"
+#include "engine/Drivers.h"
 #include "engine/FileCatalog.h"
 #include "engine/Parser.h"
 #include "engine/QbeReader.h"
 #include "engine/QbeTranslator.h"
+#include "engine/Sqlite.h"
+#include "platform/rtl/TestFiles.h"
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
+#include "rtl/StringList.h"
 
 namespace {
 
@@ -486,6 +490,47 @@ TEST(QbeFiles, QueriesReadAndChangeTableFiles) {
     ASSERT_EQ(orders->recordCount(), 2);
     EXPECT_EQ(enginetest::RecordText(orders->record(0)), QStringLiteral("1|10.5"));
     EXPECT_EQ(enginetest::RecordText(orders->record(1)), QStringLiteral("2|1.5"));
+}
+
+// The same road on a SQLite database through its driver: field types come
+// from the connection, changes go into the database file.
+TEST(QbeSqlite, QueriesRunOnASqliteDatabase) {
+    TempFolder folder;
+    const QString path = folder.PathOf(QStringLiteral("shop.sqlite"));
+    {
+        engine::SqliteDatabase file(path);
+        file.exec(QStringLiteral(
+            "CREATE TABLE CUST (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Born DATE);"
+            "CREATE TABLE SALE (Cust INTEGER, Amount MONEY);"
+            "INSERT INTO CUST VALUES (1, 'Иванов', '1980-05-01'), (2, 'Smith', NULL);"
+            "INSERT INTO SALE VALUES (1, 10.5), (1, 2), (2, 7);"));
+    }
+    auto aliases =
+        std::make_shared<engine::AliasCatalog>(folder.PathOf(QStringLiteral("aliases.ini")));
+    TStringList params;
+    params.Add(QStringLiteral("DATABASE NAME=") + path);
+    aliases->add(QStringLiteral("SHOP"), QStringLiteral("SQLITE"), params);
+    auto db = engine::OpenDatabase(QStringLiteral("SHOP"), aliases);
+    const auto run = [&](const char* body) {
+        return PrepareQbe(*db, AnsiToOemStr(Qbe(body)))->run();
+    };
+
+    const auto answer =
+        run("CUST | Id | Name |\n| _c | Check |\n\nSALE | Cust | Amount |\n| _c | calc sum |");
+    ASSERT_TRUE(answer.result);
+    EXPECT_EQ(enginetest::ResultText(*answer.result), QStringList({"Smith|7", "Иванов|12.5"}));
+    EXPECT_EQ(run("SALE | Cust | Amount |\n| 1 | changeto 0 |").changed, 2);
+    engine::SqliteDatabase file(path);
+    engine::SqliteStatement st(file, QStringLiteral("SELECT SUM(Amount) FROM SALE"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnText(0), QStringLiteral("7"));
+    try {
+        run("CUST | Id | Born |\n| Check | 19.. |");
+        ADD_FAILURE() << "a wildcard on a date ran";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("wildcards on the date or time field")))
+            << e.Message().toStdString();
+    }
 }
 
 }  // namespace
