@@ -1,6 +1,7 @@
 // The SQL functions registered on every engine database.
 #include "engine/Functions.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,90 @@ bool LikePattern::matches(std::string_view value) const {
 
 bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape) {
     return LikePattern(std::string(pattern), std::string(escape)).matches(value);
+}
+
+namespace {
+
+// One UTF-8 character from text[i], advancing i. A byte that does not start
+// a well-formed sequence stands for itself, so every input still orders.
+char32_t NextChar(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    const size_t n = b < 0x80             ? 1
+                     : (b & 0xE0) == 0xC0 ? 2
+                     : (b & 0xF0) == 0xE0 ? 3
+                     : (b & 0xF8) == 0xF0 ? 4
+                                          : 0;
+    if (n <= 1 || i + n > text.size()) {
+        ++i;
+        return b;
+    }
+    char32_t c = b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return b;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    i += n;
+    return c;
+}
+
+struct Weight {
+    char32_t primary;  // the letter regardless of case
+    bool upper;
+};
+
+// Letters weigh as their lower case; "ё" sits right after "е", everything
+// else keeps its code point's place (doubled to make room for that).
+Weight Weigh(char32_t c) {
+    bool upper = false;
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x410 && c <= 0x42F)) {
+        c += 0x20;
+        upper = true;
+    } else if (c >= 0x400 && c <= 0x40F) {
+        c += 0x50;
+        upper = true;
+    }
+    if (c == 0x451) return {0x435 * 2 + 1, upper};
+    return {c * 2, upper};
+}
+
+}  // namespace
+
+int CompareText(std::string_view a, std::string_view b) {
+    // A shared start weighs the same on both sides: skip it, back to the
+    // last character start in it (every byte that does not continue a
+    // sequence starts a character, broken ones included).
+    size_t same = static_cast<size_t>(
+        std::mismatch(a.begin(),
+                      a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+                      b.begin())
+            .first -
+        a.begin());
+    if (same == a.size() && same == b.size()) return 0;
+    const auto continues = [&](size_t k) {
+        const auto cont = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+        return (k < a.size() && cont(a[k])) || (k < b.size() && cont(b[k]));
+    };
+    while (same > 0 && continues(same)) --same;
+    // Letters first, then case at the first place it differs, then the
+    // bytes: only equal texts compare equal.
+    int caseOrder = 0;
+    size_t i = same, j = same;
+    while (i < a.size() && j < b.size()) {
+        const Weight x = Weigh(NextChar(a, i));
+        const Weight y = Weigh(NextChar(b, j));
+        if (x.primary != y.primary) return x.primary < y.primary ? -1 : 1;
+        if (caseOrder == 0 && x.upper != y.upper) caseOrder = x.upper ? 1 : -1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    if (caseOrder != 0) return caseOrder;
+    const int bytes = a.compare(b);
+    return bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
 }
 
 namespace {
@@ -163,6 +248,66 @@ void Plus(sqlite3_context* context, int, sqlite3_value** argv) {
     }
 }
 
+int CollateText(void*, int aLength, const void* a, int bLength, const void* b) {
+    return CompareText({static_cast<const char*>(a), static_cast<size_t>(aLength)},
+                       {static_cast<const char*>(b), static_cast<size_t>(bLength)});
+}
+
+// SQLite's order of values of different storage classes, texts compared
+// alphabetically.
+int CompareValues(sqlite3_value* a, sqlite3_value* b) {
+    const auto rank = [](int type) {
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 1 : type == SQLITE_TEXT ? 2 : 3;
+    };
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (rank(ta) != rank(tb)) return rank(ta) < rank(tb) ? -1 : 1;
+    if (ta == SQLITE_TEXT) return CompareText(Utf8Arg(a), Utf8Arg(b));
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+        const sqlite3_int64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (rank(ta) == 1) {
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const auto* x = static_cast<const unsigned char*>(sqlite3_value_blob(a));
+    const auto* y = static_cast<const unsigned char*>(sqlite3_value_blob(b));
+    const std::basic_string_view<unsigned char> bx(x, static_cast<size_t>(sqlite3_value_bytes(a)));
+    const std::basic_string_view<unsigned char> by(y, static_cast<size_t>(sqlite3_value_bytes(b)));
+    const int c = bx.compare(by);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// MIN and MAX over texts in alphabetical order; the aggregate's state is
+// the best value so far, copied out of SQLite's hands.
+template <int Sign>
+void ExtremeStep(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    auto** best =
+        static_cast<sqlite3_value**>(sqlite3_aggregate_context(context, sizeof(sqlite3_value*)));
+    if (best == nullptr) return sqlite3_result_error_nomem(context);
+    if (*best != nullptr && CompareValues(argv[0], *best) * Sign <= 0) return;
+    sqlite3_value* copy = sqlite3_value_dup(argv[0]);
+    if (copy == nullptr) return sqlite3_result_error_nomem(context);
+    sqlite3_value_free(*best);
+    *best = copy;
+}
+
+void ExtremeFinal(sqlite3_context* context) {
+    auto** best = static_cast<sqlite3_value**>(sqlite3_aggregate_context(context, 0));
+    if (best == nullptr || *best == nullptr) return sqlite3_result_null(context);
+    sqlite3_result_value(context, *best);
+    sqlite3_value_free(*best);
+    *best = nullptr;
+}
+
+void RegisterExtreme(SqliteDatabase& db, const char* name,
+                     void (*step)(sqlite3_context*, int, sqlite3_value**)) {
+    CheckSqlite(db.handle(),
+                sqlite3_create_function_v2(db.handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                           nullptr, nullptr, step, ExtremeFinal, nullptr));
+}
+
 void Register(SqliteDatabase& db, const char* name, int args,
               void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
     CheckSqlite(db.handle(), sqlite3_create_function_v2(db.handle(), name, args,
@@ -179,6 +324,10 @@ void RegisterFunctions(SqliteDatabase& db) {
     Register(db, "qg_lower", 1, Lower);
     Register(db, "qg_extract", 2, Extract);
     Register(db, "qg_plus", 2, Plus);
+    RegisterExtreme(db, "qg_min", ExtremeStep<-1>);
+    RegisterExtreme(db, "qg_max", ExtremeStep<1>);
+    CheckSqlite(db.handle(), sqlite3_create_collation_v2(db.handle(), "QGTEXT", SQLITE_UTF8,
+                                                         nullptr, CollateText, nullptr));
 }
 
 }  // namespace engine

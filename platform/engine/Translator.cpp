@@ -52,7 +52,6 @@ struct ScopeTable {
 struct Scope {
     std::vector<ScopeTable> tables;
     const Scope* parent = nullptr;
-    std::vector<QString> outputNames;  // for ORDER BY: the result columns' names
 };
 
 struct Found {
@@ -470,9 +469,13 @@ private:
             if (e.args[0]->kind == ExprKind::Star)
                 return {QStringLiteral("COUNT(*)"), ftInteger, 0};
             const Out a = expr(scope, *e.args[0]);
+            // Texts' MIN and MAX follow the alphabet, as their sorting does.
+            const bool alphabetic = IsTextType(a.type) &&
+                                    (name == QLatin1String("MIN") || name == QLatin1String("MAX"));
             const QString sql =
                 QStringLiteral("%1(%2%3)")
-                    .arg(name, e.distinct ? QStringLiteral("DISTINCT ") : QString(), a.sql);
+                    .arg(alphabetic ? QStringLiteral("qg_") + name.toLower() : name,
+                         e.distinct ? QStringLiteral("DISTINCT ") : QString(), a.sql);
             if (name == QLatin1String("COUNT")) return {sql, ftInteger, 0};
             if (name == QLatin1String("AVG")) return {sql, ftFloat, 0};
             if (name == QLatin1String("SUM")) {
@@ -583,7 +586,6 @@ private:
                 e.kind == ExprKind::Column || e.kind == ExprKind::Quoted ? e.table : nullptr,
                 e.column);
         }
-        for (const auto& f : out) scope.outputNames.push_back(f.name);
         if (live_ && parent == nullptr && fields == &result_.fields && Updatable(s)) {
             // The record number rides along after the result's own columns.
             const TableRef& t = *scope.tables[0].ref;
@@ -599,7 +601,7 @@ private:
         if (s.where) sql += QStringLiteral(" WHERE ") + expr(scope, *s.where).sql;
         if (!s.groupBy.empty()) {
             QStringList groups;
-            for (auto& g : s.groupBy) groups << orderTerm(scope, *g);
+            for (auto& g : s.groupBy) groups << orderTerm(scope, *g, out).sql;
             sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
         }
         if (s.having) sql += QStringLiteral(" HAVING ") + expr(scope, *s.having).sql;
@@ -623,17 +625,21 @@ private:
                 }
                 // A compound statement sorts by its result columns only, so a
                 // field of the first part stands for its place.
-                QString term;
+                Out term;
                 if (s.unionNext &&
                     (o.expr->kind == ExprKind::Column || o.expr->kind == ExprKind::Quoted)) {
                     if (const auto f = find(scope, *o.expr)) {
-                        for (size_t k = 0; k < sources.size() && term.isEmpty(); ++k)
+                        for (size_t k = 0; k < sources.size() && term.sql.isEmpty(); ++k)
                             if (sources[k].first == f->table->ref && sources[k].second == f->column)
-                                term = QString::number(k + 1);
+                                term = {QString::number(k + 1), out[k].type, 0};
                     }
                 }
-                if (term.isEmpty()) term = orderTerm(scope, *o.expr);
-                terms << term + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+                if (term.sql.isEmpty()) term = orderTerm(scope, *o.expr, out);
+                // Texts sort alphabetically; comparisons elsewhere keep
+                // comparing by code point.
+                if (IsTextType(term.type)) term.sql += QStringLiteral(" COLLATE QGTEXT");
+                terms << term.sql +
+                             (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             }
             sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
             if (!s.unionNext && Grouped(s))
@@ -649,16 +655,22 @@ private:
         return e.text;
     }
 
-    // ORDER BY and GROUP BY: a bare name may be a result column's name.
-    QString orderTerm(const Scope& scope, Expr& e) {
-        if (e.kind == ExprKind::Integer) return e.text;
+    // ORDER BY and GROUP BY: a bare name may be a result column's name, a
+    // number a result column's place.
+    Out orderTerm(const Scope& scope, Expr& e, const std::vector<ResultField>& out) {
+        if (e.kind == ExprKind::Integer) {
+            const int n = e.text.toInt();
+            const bool inRange = n >= 1 && n <= static_cast<int>(out.size());
+            return {e.text, inRange ? out[static_cast<size_t>(n - 1)].type : ftUnknown, 0};
+        }
         if ((e.kind == ExprKind::Column || e.kind == ExprKind::Quoted) && e.qualifier.isEmpty() &&
             !find(scope, e)) {
-            for (const auto& name : scope.outputNames)
-                if (name.compare(e.text, Qt::CaseInsensitive) == 0) return QuoteIdentifier(name);
+            for (const auto& f : out)
+                if (f.name.compare(e.text, Qt::CaseInsensitive) == 0)
+                    return {QuoteIdentifier(f.name), f.type, f.size};
             Fail(QStringLiteral("Field not found: %1").arg(e.text), e.pos);
         }
-        return expr(scope, e).sql;
+        return expr(scope, e);
     }
 
     // What the old engine gave a live result for: one table, each record of

@@ -145,7 +145,7 @@ const SelectCase kSelects[] = {
     {"ORDER BY an AS name and a plain name",
      R"~(SELECT o.No AS Номер, o.Name FROM "orders.db" o WHERE o.No < 102 ORDER BY Name DESC, Номер)~",
      {},
-     {"7|иванов", "100|Иванов", "10|Smith", "101|Name"},
+     {"100|Иванов", "7|иванов", "10|Smith", "101|Name"},
      true},
     {"IS NULL finds blank values",
      R"~(SELECT c."Id" FROM "C:\DATA\cust.db" c WHERE c."Status" IS NULL)~",
