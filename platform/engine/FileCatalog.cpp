@@ -119,10 +119,8 @@ void FileTable::readRecords(const std::function<void(const Record&)>& each) cons
     }
 }
 
-bool FileTable::readFileRecords(const std::function<void(const tables::Record&)>& each) const {
-    auto reader = tables::OpenTable(path_);
-    tables::Record in;
-    while (reader->Next(in)) each(in);
+bool FileTable::scanFileRecords(const tables::BatchFunction& each) const {
+    tables::OpenTable(path_)->Scan(each);
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
     qint64 recordCount() const override;
     Record record(qint64 index) const override;
     void readRecords(const std::function<void(const Record&)>& each) const override;
-    bool readFileRecords(const std::function<void(const tables::Record&)>& each) const override;
+    bool scanFileRecords(const tables::BatchFunction& each) const override;
     qint64 version() const override;
     void writeRecords(const std::vector<Record>& records) override;
     QString tableName() const override { return path_; }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/FieldKinds.h"
 #include "engine/TableValues.h"
@@ -160,22 +163,126 @@ void TableData::pushSlot(Column& col) {
     col.nulls.push_back(1);
 }
 
+// A scan's batch past the rows the header counted: its cells of the wanted
+// columns, texts in the arenas of the thread that decoded it.
+struct TableData::ScanBatch {
+    qint64 firstRow = 0;
+    size_t count = 0;
+    std::vector<Column> columns;  // by position in wanted
+};
+
+bool TableData::scanFile(const std::vector<size_t>& wanted, size_t& rows) {
+    // A thread's own arenas (one per wanted column) and day texts, so that
+    // workers share nothing while they decode.
+    struct Worker {
+        std::vector<Arena> arenas;
+        DayTexts days;
+    };
+    const auto resize = [](Column& col, size_t size) {
+        if (col.storage == StorageClass::Number) {
+            (col.real ? col.reals.resize(size) : col.ints.resize(size));
+        } else {
+            col.spans.resize(size, Span{nullptr, 0});
+        }
+        col.nulls.resize(size, 1);
+    };
+    // The rows the header counts get their slots now, so that workers write
+    // their cells in place, each at rows of its own; rows beyond (a count
+    // that was low) wait in batches and are added in order at the end.
+    const size_t base = columns_.empty() || wanted.empty() ? 0 : columns_[wanted[0]].nulls.size();
+    const auto expected =
+        static_cast<size_t>(std::max<qint64>(rowsRead_ ? slotCount() : estimate_, 0));
+    for (const size_t c : wanted) resize(columns_[c], base + expected);
+    std::mutex mutex;
+    std::unordered_map<std::thread::id, std::unique_ptr<Worker>> workers;
+    std::vector<ScanBatch> extra;
+    size_t given = 0;
+    const bool file = source_->scanFileRecords([&](qint64 firstRow, const tables::Record* records,
+                                                   size_t count) {
+        Worker* worker = nullptr;
+        {
+            const std::lock_guard lock(mutex);
+            auto& slot = workers[std::this_thread::get_id()];
+            if (!slot) {
+                slot = std::make_unique<Worker>();
+                slot->arenas.resize(wanted.size());
+                slot->days.assign(4096, DayText{});
+            }
+            worker = slot.get();
+        }
+        const auto first = static_cast<size_t>(firstRow);
+        const bool inPlace = first + count <= expected;
+        ScanBatch batch{firstRow, count, {}};
+        if (!inPlace) {
+            batch.columns.resize(wanted.size());
+            for (size_t k = 0; k < wanted.size(); ++k) {
+                batch.columns[k].storage = columns_[wanted[k]].storage;
+                batch.columns[k].real = columns_[wanted[k]].real;
+                resize(batch.columns[k], count);
+            }
+        }
+        const size_t at = inPlace ? base + first : 0;
+        for (size_t k = 0; k < wanted.size(); ++k) {
+            const size_t c = wanted[k];
+            Column& col = inPlace ? columns_[c] : batch.columns[k];
+            Arena& arena = worker->arenas[k];
+            const TFieldType type = defs_[c].type;
+            for (size_t i = 0; i < count; ++i) {
+                const tables::Record& r = records[i];
+                if (c < r.size() && !storeFileCell(col, arena, worker->days, type, at + i, r[c]))
+                    storeCell(col, arena, at + i, FromTableValue(r[c]));
+            }
+        }
+        const std::lock_guard lock(mutex);
+        given += count;
+        if (!inPlace) extra.push_back(std::move(batch));
+    });
+    if (!file) {
+        for (const size_t c : wanted) resize(columns_[c], base);
+        return false;
+    }
+    std::sort(extra.begin(), extra.end(),
+              [](const ScanBatch& a, const ScanBatch& b) { return a.firstRow < b.firstRow; });
+    rows = given;
+    // Scan numbers its rows without gaps; anything else would misplace every
+    // later cell.
+    size_t kept = rows;  // the rows written in place
+    if (!extra.empty()) {
+        kept = static_cast<size_t>(extra.front().firstRow);
+        size_t next = kept;
+        for (const ScanBatch& b : extra) {
+            if (b.firstRow != static_cast<qint64>(next)) break;
+            next += b.count;
+        }
+        if (kept > expected || next != rows)
+            throw EDBEngineError(QStringLiteral("The records of %1 were read out of order")
+                                     .arg(source_->tableName()));
+    }
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        Column& col = columns_[wanted[k]];
+        // A header that counted deleted records too leaves slots over.
+        resize(col, base + kept);
+        for (const ScanBatch& b : extra) {
+            const Column& part = b.columns[k];
+            col.nulls.insert(col.nulls.end(), part.nulls.begin(), part.nulls.end());
+            if (col.storage != StorageClass::Number) {
+                col.spans.insert(col.spans.end(), part.spans.begin(), part.spans.end());
+            } else if (col.real) {
+                col.reals.insert(col.reals.end(), part.reals.begin(), part.reals.end());
+            } else {
+                col.ints.insert(col.ints.end(), part.ints.begin(), part.ints.end());
+            }
+        }
+        for (auto& [id, worker] : workers) col.arena.adopt(std::move(worker->arenas[k]));
+    }
+    return true;
+}
+
 void TableData::readColumns(const std::vector<size_t>& wanted) {
     const bool first = !rowsRead_;
     const auto count = static_cast<size_t>(first ? std::max<qint64>(estimate_, 0) : slotCount());
-    for (const size_t c : wanted) {
-        Column& col = columns_[c];
-        col.nulls.reserve(count);
-        if (col.storage == StorageClass::Number) {
-            (col.real ? col.reals.reserve(count) : col.ints.reserve(count));
-        } else {
-            col.spans.reserve(count);
-        }
-    }
-    if (first) live_.reserve(count);
     size_t row = 0;
     const auto discard = [&] {
-        dayTexts_ = {};
         for (const size_t c : wanted) {
             Column& col = columns_[c];
             col = Column{col.storage, col.real, {}, {}, {}, {}, {}, false};
@@ -183,17 +290,19 @@ void TableData::readColumns(const std::vector<size_t>& wanted) {
         if (first) live_.clear();
     };
     try {
-        dayTexts_.assign(4096, DayText{});
-        const bool file = source_->readFileRecords([&](const tables::Record& r) {
-            if (first) live_.push_back(1);
+        if (scanFile(wanted, row)) {
+            if (first) live_.assign(row, 1);
+        } else {
             for (const size_t c : wanted) {
-                pushSlot(columns_[c]);
-                if (c < r.size() && !setFileCell(row, c, r[c]))
-                    setCell(row, c, FromTableValue(r[c]));
+                Column& col = columns_[c];
+                col.nulls.reserve(count);
+                if (col.storage == StorageClass::Number) {
+                    (col.real ? col.reals.reserve(count) : col.ints.reserve(count));
+                } else {
+                    col.spans.reserve(count);
+                }
             }
-            ++row;
-        });
-        if (!file) {
+            if (first) live_.reserve(count);
             source_->readRecords([&](const Record& r) {
                 if (first) live_.push_back(1);
                 for (const size_t c : wanted) {
@@ -203,7 +312,6 @@ void TableData::readColumns(const std::vector<size_t>& wanted) {
                 ++row;
             });
         }
-        dayTexts_ = {};
     } catch (...) {
         discard();
         throw;
@@ -216,6 +324,16 @@ void TableData::readColumns(const std::vector<size_t>& wanted) {
     }
     for (const size_t c : wanted) columns_[c].loaded = true;
     rowsRead_ = true;
+}
+
+void TableData::Arena::adopt(Arena&& other) {
+    if (other.blocks_.empty()) return;
+    blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
+                   std::make_move_iterator(other.blocks_.end()));
+    other.blocks_.clear();
+    // The last block taken over is the one to go on filling.
+    used_ = other.used_;
+    other.used_ = kBlock;
 }
 
 const char* TableData::Arena::add(const char* data, size_t length) {
@@ -285,9 +403,9 @@ const char* TableData::Arena::addText(const QString& text, std::uint32_t& length
 
 // False when the value is of a kind the fast way does not take; the caller
 // then converts it the general way.
-bool TableData::setFileCell(size_t row, size_t column, const tables::Value& v) {
+bool TableData::storeFileCell(Column& col, Arena& arena, DayTexts& days, TFieldType type,
+                              size_t row, const tables::Value& v) {
     using tables::ValueKind;
-    Column& col = columns_[column];
     if (v.IsNull()) return true;  // the slot starts null
     const ValueKind kind = v.Kind();
     if (col.storage == StorageClass::Number) {
@@ -303,31 +421,30 @@ bool TableData::setFileCell(size_t row, size_t column, const tables::Value& v) {
         return true;
     }
     if (col.storage == StorageClass::Text) {
-        const TFieldType type = defs_[column].type;
         char buffer[24];
         std::uint32_t length = 0;
         const char* at = nullptr;
         if (v.IsTextual() && IsTextType(type)) {
-            at = col.arena.addText(v.AsText(), length);
+            at = arena.addText(v.AsText(), length);
         } else if (kind == ValueKind::Date && type == ftDate) {
             // Tables repeat their dates: the text of a day is made once.
             const qint64 day = DateTimeDays(v.AsDouble());
-            DayText& slot = dayTexts_[static_cast<size_t>(day) % dayTexts_.size()];
+            DayText& slot = days[static_cast<size_t>(day) % days.size()];
             if (!slot.valid || slot.day != day) {
                 if (!JulianDayToSqlChars(rtl::kEpochJulianDay + day, slot.text)) return false;
                 slot.day = day;
                 slot.valid = true;
             }
-            at = col.arena.add(slot.text, length = 10);
+            at = arena.add(slot.text, length = 10);
         } else if (kind == ValueKind::Time && type == ftTime) {
             TimeToSqlChars(DateTimeToQTime(v.AsDouble()), buffer);
-            at = col.arena.add(buffer, length = 12);
+            at = arena.add(buffer, length = 12);
         } else if (kind == ValueKind::DateTime && type == ftDateTime) {
             const QDateTime dt = DateTimeToQDateTime(v.AsDouble());
             if (!DateToSqlChars(dt.date(), buffer)) return false;
             buffer[10] = ' ';
             TimeToSqlChars(dt.time(), buffer + 11);
-            at = col.arena.add(buffer, length = 23);
+            at = arena.add(buffer, length = 23);
         } else {
             return false;
         }
@@ -337,7 +454,7 @@ bool TableData::setFileCell(size_t row, size_t column, const tables::Value& v) {
     }
     if (!v.IsBinary()) return false;
     const QByteArray& bytes = v.AsBytes();
-    col.spans[row] = {col.arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
+    col.spans[row] = {arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
                       static_cast<std::uint32_t>(bytes.size())};
     col.nulls[row] = 0;
     return true;
@@ -345,6 +462,10 @@ bool TableData::setFileCell(size_t row, size_t column, const tables::Value& v) {
 
 void TableData::setCell(size_t row, size_t column, const Value& value) {
     Column& col = columns_[column];
+    storeCell(col, col.arena, row, value);
+}
+
+void TableData::storeCell(Column& col, Arena& arena, size_t row, const Value& value) {
     if (IsNull(value)) {
         col.nulls[row] = 1;
         return;
@@ -366,7 +487,7 @@ void TableData::setCell(size_t row, size_t column, const Value& value) {
         return;
     }
     const QByteArray bytes = AsBytes(value);
-    col.spans[row] = {col.arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
+    col.spans[row] = {arena.add(bytes.constData(), static_cast<size_t>(bytes.size())),
                       static_cast<std::uint32_t>(bytes.size())};
     col.nulls[row] = 0;
 }

@@ -107,6 +107,8 @@ private:
         const char* add(const char* data, size_t length);
         // Text as UTF-8.
         const char* addText(const QString& text, std::uint32_t& length);
+        // Takes over other's blocks; the texts in them stay where they are.
+        void adopt(Arena&& other);
 
     private:
         static constexpr size_t kBlock = 1 << 20;
@@ -125,14 +127,29 @@ private:
         bool loaded = false;
     };
 
+    struct DayText {
+        qint64 day = 0;
+        bool valid = false;
+        char text[10] = {};
+    };
+    using DayTexts = std::vector<DayText>;  // the texts of recent days, by day
+    struct ScanBatch;
+
     size_t appendBlank();  // a record of nulls; answers its slot
     void append(const Record& record);
     // One pass over the source filling the wanted columns (and counting the
     // records on the first pass); a table file's values go straight into the
-    // arrays, its texts encoded into the arena.
+    // arrays, its texts encoded into the arena. A file's batches are decoded
+    // on several threads, each into arrays of its own, and joined in row
+    // order once all are read.
     void readColumns(const std::vector<size_t>& wanted);
-    void pushSlot(Column& col);
-    bool setFileCell(size_t row, size_t column, const tables::Value& value);
+    bool scanFile(const std::vector<size_t>& wanted, size_t& rows);
+    static void pushSlot(Column& col);
+    // The cell at row of col, which may be a batch's own with its thread's
+    // arena; false for a value the fast way does not take.
+    static bool storeFileCell(Column& col, Arena& arena, DayTexts& days, TFieldType type,
+                              size_t row, const tables::Value& value);
+    static void storeCell(Column& col, Arena& arena, size_t row, const Value& value);
     void setCell(size_t row, size_t column, const Value& value);
     Value cell(size_t row, size_t column) const;
     void changed();
@@ -158,12 +175,6 @@ private:
     bool modifiedBefore_ = false;
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
     mutable std::vector<char> valueFiltered_;  // per column: filtered by a known value before
-    struct DayText {
-        qint64 day = 0;
-        bool valid = false;
-        char text[10] = {};
-    };
-    std::vector<DayText> dayTexts_;  // while a file is read
 };
 
 }  // namespace engine

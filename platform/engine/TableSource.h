@@ -11,6 +11,7 @@
 
 #include "engine/Value.h"
 #include "rtl/FieldType.h"
+#include "tables/Table.h"
 #include "tables/Value.h"
 
 namespace engine {
@@ -35,8 +36,10 @@ public:
         for (qint64 i = 0; i < n; ++i) each(record(i));
     }
     // A table file hands its records as the file layer reads them, which
-    // saves a conversion per value; false for any other source.
-    virtual bool readFileRecords(const std::function<void(const tables::Record&)>& each) const {
+    // saves a conversion per value, in batches of consecutive rows given on
+    // several threads at once (see tables::TableReader::Scan); false for any
+    // other source.
+    virtual bool scanFileRecords(const tables::BatchFunction& each) const {
         (void)each;
         return false;
     }
