@@ -12,6 +12,7 @@
 #include "db/Session.h"
 #include "db/Table.h"
 #include "engine/AliasCatalog.h"
+#include "DemoFilesFixture.h"
 #include "engine/DemoAlias.h"
 #include "engine/Drivers.h"
 #include "platform/rtl/TestFiles.h"
@@ -19,21 +20,8 @@
 namespace dbtest {
 namespace {
 
-class FileTablesTest : public ::testing::Test {
+class FileTablesTest : public DemoFilesTest {
 protected:
-    FileTablesTest() {
-        const QDir demo(engine::BundledDemoFolder());
-        for (const QString& f : demo.entryList(QDir::Files))
-            QFile::copy(demo.filePath(f), data.PathOf(f));
-        TStringList params;
-        params.Add(QStringLiteral("PATH=") + data.Path());
-        aliases->add(QStringLiteral("FILES"), QStringLiteral("STANDARD"), params);
-        Session().SetAliasProvider(std::make_shared<db::EngineAliases>(aliases));
-    }
-    ~FileTablesTest() override {
-        Session().DropConnections();
-        Session().SetAliasProvider(nullptr);
-    }
     // What a fresh connection reads from the files.
     QString company(int custNo) {
         auto c = engine::OpenDatabase(data.Path(), aliases);
@@ -49,11 +37,6 @@ protected:
         t.Open();
     }
 
-    rtl::ScopedFormatSettings settings_{TestSettings()};
-    TempFolder data;
-    TempFolder config;
-    std::shared_ptr<engine::AliasCatalog> aliases =
-        std::make_shared<engine::AliasCatalog>(config.PathOf(QStringLiteral("aliases.ini")));
 };
 
 TEST(FirstStart, OpeningTheSessionWritesTheDemoAlias) {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "DbFixture.h"
+#include "DemoFilesFixture.h"
 #include "db/Database.h"
 #include "db/DbErrors.h"
 #include "db/Field.h"
@@ -51,23 +52,10 @@ QString Types(std::initializer_list<std::pair<const char*, TFieldType>> fields) 
     return out.join(u' ');
 }
 
-class QbeFilesTest : public ::testing::Test {
+class QbeFilesTest : public DemoFilesTest {
 protected:
-    QbeFilesTest() {
-        const QDir demo(engine::BundledDemoFolder());
-        for (const QString& f : demo.entryList(QDir::Files))
-            QFile::copy(demo.filePath(f), data.PathOf(f));
-        TStringList params;
-        params.Add(QStringLiteral("PATH=") + data.Path());
-        aliases->add(QStringLiteral("FILES"), QStringLiteral("STANDARD"), params);
-        Session().SetAliasProvider(std::make_shared<db::EngineAliases>(aliases));
-        q.SetDatabaseName(QStringLiteral("FILES"));
-    }
-    ~QbeFilesTest() override {
-        q.Close();
-        Session().DropConnections();
-        Session().SetAliasProvider(nullptr);
-    }
+    QbeFilesTest() { q.SetDatabaseName(QStringLiteral("FILES")); }
+    ~QbeFilesTest() override { q.Close(); }
 
     // What a fresh connection reads from the files now.
     QStringList fresh(const char* sql) {
@@ -92,11 +80,6 @@ protected:
         return rows;
     }
 
-    rtl::ScopedFormatSettings settings_{TestSettings()};
-    TempFolder data;
-    TempFolder config;
-    std::shared_ptr<engine::AliasCatalog> aliases =
-        std::make_shared<engine::AliasCatalog>(config.PathOf(QStringLiteral("aliases.ini")));
     TQBEQuery q;
 };
 
