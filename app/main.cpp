@@ -2,6 +2,7 @@
 // main window (the one window made at start), and the message loop.
 #include <QApplication>
 
+#include "app/Windows.h"
 #include "vcl/Application.h"
 #include "workspace/Glv.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     Form1 = NewComponent<TForm1>(*Application, Application, arguments);
+    BindWindows(*Form1);
     Application->SetMainForm(Form1);
     return Application->Run();
 }

@@ -29,6 +29,8 @@ qg_install_packages() {
 qg_build() {
     local dir=$1; shift
     mkdir -p "$dir"
+    # Rebuilds of several checkouts share their objects when ccache is there.
+    if command -v ccache >/dev/null; then set -- "$@" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache; fi
     cmake -S "$QG_ROOT" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 ||
         { cat "$dir/configure.log"; return 1; }
     cmake --build "$dir" --parallel "$(nproc)"
