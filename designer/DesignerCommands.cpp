@@ -2,12 +2,16 @@
 // adds its line here.
 #include "designer/DesignerCommands.h"
 
+#include "designer/Linkglv.h"
 #include "workspace/Glv.h"
 
 namespace designer {
 
 void BindCommands(TForm1& form) {
-    (void)form;
+    form.EditLinks = [&form] { return ShowLinks(form, form); };
+    const TNotifyEvent links = [&form](TComponent* sender) { form.LinkBtnClick(sender); };
+    form.LinkBtn->OnClick = links;
+    form.N17->OnClick = links;
 }
 
 }  // namespace designer
