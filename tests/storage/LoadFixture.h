@@ -8,10 +8,16 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/TestFiles.h"
+#include "rtl/IniFile.h"
 #include "rtl/Paths.h"
 #include "storage/Load.h"
 #include "storage/StorageCommands.h"
+#include "workspace/RunFixture.h"
 
 namespace loadtest {
 
@@ -48,6 +54,48 @@ public:
 
 private:
     QString folder_ = GetCurrentDir();
+};
+
+// One key of a query file: section, key, value.
+struct Key {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+// The main window with the storage windows bound, on the engine's own
+// DEMO tables, with a folder of saved query files.
+class LoadOnDemo : public runtest::RunTest {
+protected:
+    LoadOnDemo() { storage::BindCommands(*form); }
+
+    // A query file of these keys in the queries folder; its full path.
+    QString WriteQuery(const QString& name, const std::vector<Key>& keys) const {
+        TIniFile file(queries.PathOf(name));
+        for (const Key& k : keys)
+            file.WriteString(QString::fromUtf8(k.section), QString::fromUtf8(k.key),
+                             QString::fromUtf8(k.value));
+        return queries.PathOf(name);
+    }
+    // The load command: the dialog shows the folder, the user clicks the
+    // file (none when empty) and then the button, Expect queuing the boxes
+    // the click brings; Then looks at the dialog before it closes (a full
+    // load leaves it open: "Выход" then).
+    void Load(const QString& folder, const QString& file, TBitBtn* Ui::F_LoadQ::*button,
+              const std::function<void()>& expect = {},
+              const std::function<void(TF_LoadQ&)>& then = {}) {
+        script.Modal<TF_LoadQ>([=](TF_LoadQ& d) {
+            d.DirectoryListBox1->SetDirectory(folder);
+            if (!file.isEmpty()) ClickItem(d, *d.FileListBox1, file);
+            if (expect) expect();
+            (d.*button)->Click();
+            if (then) then(d);
+            if (d.ModalResult() == mrNone) d.BitBtn2->Click();
+        });
+        form->LoadQBtn->Click();
+    }
+
+    TempFolder queries;
 };
 
 }  // namespace loadtest

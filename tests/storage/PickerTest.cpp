@@ -4,7 +4,6 @@
 // picked table, and the run command asking for a missing table through it.
 #include "LoadFixture.h"
 #include "workspace/MainWindowFixture.h"
-#include "workspace/RunFixture.h"
 
 namespace loadtest {
 namespace {
@@ -117,10 +116,7 @@ TEST_F(Picker, TheMissingTableIsSelectedWhereverItIsWhateverTheCaseOfItsName) {
 }
 
 // On the engine's own tables: the preview, and the run command's question.
-class PickerOnDemo : public runtest::RunTest {
-protected:
-    PickerOnDemo() { storage::BindCommands(*form); }
-};
+using PickerOnDemo = LoadOnDemo;
 
 TEST_F(PickerOnDemo, APickedTableIsPreviewedReadOnlyOnItsOwnPage) {
     TForm1& f = *form;
