@@ -97,13 +97,10 @@ bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
                             QStringLiteral("Непонятно где таблица  ") + wanted + kMissingTableTail,
                             mtConfirmation, {mbYes, mbNo}) != mrYes)
                         return false;
-                    const auto picker = std::make_unique<TOpenDialog>();
-                    picker->InitialDir = current;
-                    picker->FileName = wanted;
-                    picker->Filter = wanted + u'|' + wanted;
-                    if (!picker->Execute()) return false;
-                    places.PickedIn(rtl::FileFolder(picker->FileName));
-                    editor.append(picker->FileName + rest);
+                    const auto picked = PickMissingTable(current, wanted);
+                    if (!picked || picked->files.isEmpty()) return false;
+                    places.PickedIn(picked->folder);
+                    editor.append(picked->files.front() + rest);
                 }
             }
         }
