@@ -177,9 +177,9 @@ public:
     void LoadQBtnClick(TComponent* sender);
     // Closes the five table slots and clears their database and table names.
     void ResetTables();
-    // Before Database1 is disconnected: with a transaction open, asks the
-    // transaction question (Yes commits, No rolls back); false on Cancel,
-    // with nothing changed.
+    // Before Database1 is disconnected: with a transaction open on the
+    // result's database or on Database1, asks the transaction question (Yes
+    // commits, No rolls back); false on Cancel, with nothing changed.
     bool SettleTransaction();
     // The reload's reset after a failure, also for a failed execute-only load.
     void ShowNotLoaded();
@@ -232,24 +232,11 @@ public:
     // ---- a new query: the wizard and the links editor it opens
     // "Новый запрос.": alias or folder, tables, automatic links.
     void SpeedItem1Click(TComponent* sender);
-    // Closes the five table slots and clears their database and table names.
-    void ResetTables();
     // "Связи": the links editor, when bound.
     void LinkBtnClick(TComponent* sender);
     // Shows the links editor owned by the main window; the final link lines
     // on OK, nothing otherwise. Set by designer::BindCommands.
     std::function<std::optional<QStringList>()> EditLinks;
-    // The table files chosen in folder mode, and the folder the picker showed.
-    struct TablePick {
-        QStringList files;
-        QString folder;
-    };
-    // Shows the load dialog as a picker of table files; nothing when it was
-    // not closed with OK. Set by storage::BindCommands.
-    std::function<std::optional<TablePick>()> PickTableFiles;
-    // Asks whether to commit a transaction left open on the result's
-    // database; false when the user cancelled (nothing was ended then).
-    bool SettleTransaction();
 
 protected:
     void FormCreate() override;

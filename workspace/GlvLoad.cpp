@@ -1,7 +1,7 @@
 // The main window's side of loading a query: the load command around the
-// dialog that storage/ shows, the table slots emptied before a load, the
-// open transaction settled before the connection goes, and the plain file
-// dialog that asks for a missing QBE table when no load dialog is bound.
+// dialog that storage/ shows, the table slots emptied before a load, and
+// the plain file dialog that asks for a missing QBE table when no load
+// dialog is bound.
 #include <QScopeGuard>
 
 #include "rtl/Paths.h"
@@ -30,26 +30,6 @@ void TForm1::ResetTables() {
         table->SetDatabaseName(QString());
         table->SetTableName(QString());
     }
-}
-
-bool TForm1::SettleTransaction() {
-    if (!Database1->Connected() || !Database1->InTransaction()) return true;
-    switch (
-        MessageDlg(QStringLiteral("У Вас незавершенная транзакция . Внести изменения в таблицу ?"),
-                   mtWarning, {mbYes, mbNo, mbCancel})) {
-        case mrYes:
-            Database1->Commit();
-            MessageDlg(QStringLiteral("Изменения успешно занесены в базу данных."), mtInformation,
-                       {mbOK});
-            break;
-        case mrNo:
-            Database1->Rollback();
-            break;
-        default:
-            return false;
-    }
-    UpdateMenuItems();
-    return true;
 }
 
 std::optional<TForm1::PickedTables> TForm1::PickMissingTableByFileDialog(const QString& folder,

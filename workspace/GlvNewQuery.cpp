@@ -67,11 +67,6 @@ void ChooseAliasTables(TForm1& f, const QString& alias) {
 // Table files of a folder through the load dialog's picker.
 void ChooseTableFiles(TForm1& f) {
     f.AliasName.clear();
-    if (!f.PickTableFiles) {
-        ShowMessage(QStringLiteral("Выбор файлов таблиц без псевдонима в этой сборке "
-                                   "программы недоступен. Выберите псевдоним."));
-        return;
-    }
     const auto pick = f.PickTableFiles();
     if (!pick) return;
     if (const QString clash = CloneNameClash(pick->files); !clash.isEmpty()) {
@@ -199,14 +194,6 @@ void TForm1::SpeedItem1Click(TComponent*) {
         }
     }
     RxLabel1->SetCaption(QStringLiteral("Новая выборка (не сохранена)"));
-}
-
-void TForm1::ResetTables() {
-    for (int i = 1; TTable* table = TableSlot(i); ++i) {
-        table->Close();
-        table->SetDatabaseName(QString());
-        table->SetTableName(QString());
-    }
 }
 
 void TForm1::LinkBtnClick(TComponent*) {

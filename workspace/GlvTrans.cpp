@@ -58,16 +58,25 @@ void TForm1::RollbackTrans() {
 }
 
 bool TForm1::SettleTransaction() {
-    if (!CanTrans(1)) return true;
+    // The result's database first; a change made through Database1 with no
+    // result open is Database1's.
+    TDatabase* database = CanTrans(1) ? DatabaseOf() : Database1.get();
+    if (!database->Connected() || !database->InTransaction()) return true;
     switch (
         MessageDlg(QStringLiteral("У Вас незавершенная транзакция . Внести изменения в таблицу ?"),
                    mtWarning, {mbYes, mbNo, mbCancel})) {
-        case mrYes:
-            CommitTrans();
+        case mrYes: {
+            const MenuRefresh refresh{*this};
+            database->Commit();
+            MessageDlg(QStringLiteral("Изменения успешно занесены в базу данных."), mtInformation,
+                       {mbOK});
             return true;
-        case mrNo:
-            RollbackTrans();
+        }
+        case mrNo: {
+            const MenuRefresh refresh{*this};
+            database->Rollback();
             return true;
+        }
         default:
             return false;
     }

@@ -219,8 +219,8 @@ TEST_F(NewQueryTest, FolderModeStoresFullPathsAndConnectsToThePickersFolder) {
     TForm1& f = StartWizard();
     const QString orders = TableFolder() + QStringLiteral("/orders.db");
     const QString items = TableFolder() + QStringLiteral("/items.db");
-    f.PickTableFiles = [&]() -> std::optional<TForm1::TablePick> {
-        return TForm1::TablePick{{orders, items}, TableFolder()};
+    f.PickTableFiles = [&]() -> std::optional<TForm1::PickedTables> {
+        return TForm1::PickedTables{TableFolder(), {orders, items}};
     };
     script.Modal<TAliasForm>([](TAliasForm& a) { a.Button1->Click(); });
     f.SpeedItem1->Click();
@@ -247,19 +247,13 @@ TEST_F(NewQueryTest, FolderModeStoresFullPathsAndConnectsToThePickersFolder) {
     ExpectFullLoad(TableFolder());
 }
 
-TEST_F(NewQueryTest, FolderModeEndsQuietlyWhenThePickerIsLeftAndSaysSoWhenThereIsNone) {
+TEST_F(NewQueryTest, FolderModeEndsQuietlyWhenThePickerIsLeft) {
     TForm1& f = StartWizard();
-    f.PickTableFiles = [] { return std::optional<TForm1::TablePick>{}; };
+    f.PickTableFiles = [] { return std::optional<TForm1::PickedTables>{}; };
     script.Modal<TAliasForm>([](TAliasForm& a) { a.Button1->Click(); });
     f.SpeedItem1->Click();
     ExpectReset();
     EXPECT_FALSE(QFile::exists(workspace::WorkFilePath()));
-
-    f.PickTableFiles = nullptr;
-    script.Modal<TAliasForm>([](TAliasForm& a) { a.Button1->Click(); });
-    script.Message(vcl::Script::Any);
-    f.SpeedItem1->Click();
-    ExpectReset();
 }
 
 TEST_F(NewQueryTest, CancellingTheAliasDialogLeavesTheWindowResetAndNoWorkingFile) {
@@ -481,10 +475,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NewQueryTest, TwoFilesOfOneNameFromTwoFoldersAreRefusedInFolderMode) {
     TForm1& f = StartWizard();
-    f.PickTableFiles = [this]() -> std::optional<TForm1::TablePick> {
-        return TForm1::TablePick{
-            {TableFolder() + QStringLiteral("/orders.db"), windir.PathOf(QStringLiteral("orders.db"))},
-            TableFolder()};
+    f.PickTableFiles = [this]() -> std::optional<TForm1::PickedTables> {
+        return TForm1::PickedTables{TableFolder(),
+                                    {TableFolder() + QStringLiteral("/orders.db"),
+                                     windir.PathOf(QStringLiteral("orders.db"))}};
     };
     script.Modal<TAliasForm>([](TAliasForm& a) { a.Button1->Click(); });
     script.Message(vcl::Script::Any);
