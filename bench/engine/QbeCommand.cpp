@@ -4,7 +4,7 @@
 #include <QFile>
 #include <cstdio>
 
-#include "engine/QbeTranslator.h"
+#include "engine/qbe/QbeTranslator.h"
 #include "rtl/Exceptions.h"
 
 namespace qgtool {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "engine/DriverConnection.h"
-#include "engine/QbeTranslator.h"
 #include "engine/Query.h"
 #include "engine/Result.h"
+#include "engine/qbe/QbeTranslator.h"
 
 namespace qgtool {
 

@@ -16,9 +16,10 @@
 #include "CsvOutput.h"
 #include "QbeCommand.h"
 #include "engine/AliasCatalog.h"
-#include "engine/CopyTable.h"
 #include "engine/Drivers.h"
-#include "engine/TableValues.h"
+#include "engine/local/CopyTable.h"
+#include "engine/local/TableValues.h"
+#include "pg/PgDriver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
 #include "tables/Table.h"
@@ -176,12 +177,14 @@ std::unique_ptr<engine::DriverConnection> Open(const Args& a) {
     if (!a.haveDatabase || (!a.alias.isEmpty() && !a.dir.isEmpty()))
         Fail(QStringLiteral("Give the database with --alias NAME or --dir FOLDER"));
     auto aliases = std::make_shared<engine::AliasCatalog>();
+    engine::OpenOptions options;
+    options.servers = std::span(&engine::kPgServerDriver, 1);
     if (!a.alias.isEmpty()) {
         if (!aliases->contains(a.alias)) Fail(QStringLiteral("Unknown alias: %1").arg(a.alias));
-        return engine::OpenDatabase(a.alias, aliases);
+        return engine::OpenDatabase(a.alias, aliases, options);
     }
     if (!QFileInfo(a.dir).isDir()) Fail(QStringLiteral("Folder not found: %1").arg(a.dir));
-    return engine::OpenDatabase(a.dir, aliases);
+    return engine::OpenDatabase(a.dir, aliases, options);
 }
 
 void BindParams(engine::Query& query, const Args& a) {

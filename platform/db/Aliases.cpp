@@ -6,6 +6,7 @@
 #include "engine/AliasCatalog.h"
 #include "engine/DemoAlias.h"
 #include "engine/Drivers.h"
+#include "pg/PgDriver.h"
 #include "rtl/Exceptions.h"
 
 namespace db {
@@ -43,6 +44,7 @@ std::unique_ptr<engine::DriverConnection> EngineAliases::connect(const QString& 
                                                                  const TStrings& login) {
     engine::OpenOptions options;
     options.login = &login;
+    options.servers = std::span(&engine::kPgServerDriver, 1);
     return engine::OpenDatabase(name, catalog(), options);
 }
 

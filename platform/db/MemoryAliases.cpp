@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "db/DbErrors.h"
-#include "engine/Connection.h"
+#include "engine/local/Connection.h"
 #include "rtl/StringList.h"
 
 namespace db {

@@ -6,7 +6,7 @@
 #include <QMap>
 
 #include "db/Aliases.h"
-#include "engine/MemoryTable.h"
+#include "engine/local/MemoryTable.h"
 
 namespace db {
 
