@@ -302,7 +302,16 @@ private:
 
     bool LoadNextBlock() {
         const int n = nextBlock_;
-        if (n == 0) return false;
+        if (n == 0) {
+            // A table whose blocks hold fewer records than its header counts
+            // has lost some: it is never taken for the whole table.
+            if (recordsInBlocks_ < info_.recordCount)
+                ThrowDamaged(path_, QStringLiteral("the header counts %1 records but the data "
+                                                   "blocks hold %2")
+                                        .arg(info_.recordCount)
+                                        .arg(recordsInBlocks_));
+            return false;
+        }
         if (n < 0 || n > header_.fileBlocks || visited_[n])
             ThrowDamaged(path_, QStringLiteral("the chain of data blocks is broken"));
         visited_[n] = true;
@@ -316,6 +325,7 @@ private:
         if (used >= 0 && used % header_.recordSize != 0)
             ThrowDamaged(path_, QStringLiteral("data block %1 has a bad size").arg(n));
         if (blockRecords_ > capacity) blockRecords_ = 0;
+        recordsInBlocks_ += blockRecords_;
         recordInBlock_ = 0;
         return true;
     }
@@ -463,6 +473,7 @@ private:
     const char* blockData_ = nullptr;
     int blockRecords_ = 0;
     int recordInBlock_ = 0;
+    qint64 recordsInBlocks_ = 0;  // of the blocks loaded so far
     int runBlocks_ = kRunBlocks;
     std::unique_ptr<BlobFile> blobs_;
     QByteArray blobBuffer_;

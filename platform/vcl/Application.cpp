@@ -56,11 +56,13 @@ void TApplication::Initialize() {
 }
 
 QString TApplication::Title() const {
-    return QGuiApplication::applicationDisplayName();
+    return title_.isEmpty() ? QCoreApplication::applicationName() : title_;
 }
 
 void TApplication::SetTitle(const QString& title) {
-    QGuiApplication::setApplicationDisplayName(title);
+    // Kept here and not as Qt's display name, which the platform appends
+    // to the title of every window.
+    title_ = title;
 }
 
 int TApplication::Run() {

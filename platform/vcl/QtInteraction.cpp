@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "vcl/Application.h"
 #include "vcl/Form.h"
 
 namespace vcl {
@@ -19,7 +20,7 @@ QWidget* BoxParent() {
 }
 
 QString BoxTitle() {
-    return QApplication::applicationDisplayName();
+    return Application->Title();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the dBASE III memo with one terminator, the dBASE IV block memo, FoxPro
 // fields with .fpt memos, and the production-index refusal.
 #include "TableTestSupport.h"
-#include "tables/DbaseTable.h"
+#include "tables/DbaseFormat.h"
 #include "tables/FileSupport.h"
 
 using namespace tabletest;
