@@ -308,6 +308,9 @@ private:
         if (head.size() < 32) ThrowDamaged(path_, QStringLiteral("the file is too short"));
         const int version = static_cast<unsigned char>(head[0]);
         const int level = version & 0x07;
+        if (version == 0x02)
+            throw EDBEngineError(
+                QStringLiteral("Table %1 is a dBASE II table, which is not supported.").arg(path_));
         if (!IsFox(version) && level != 3 && level != 5 && level != 2 && level != 4)
             ThrowDamaged(path_, QStringLiteral("it is not a dBASE table"));
         if (level == 4 && !IsFox(version))

@@ -136,12 +136,12 @@ TEST(Damaged, MessagesNameTheFileAndTheFault) {
     QString error = EngineError([&] { ReadAll(db); });
     EXPECT_TRUE(error.contains(db)) << error.toStdString();
 
-    // A Paradox table whose last block is cut off.
+    // A Paradox table whose file ends inside the record of its last block.
     TableInfo info;
     info.fields = {Field("N", ftInteger)};
     const QString cut = dir.filePath("cut.db");
     WriteTable(cut, info, {{Value::Int(1)}});
-    PutFile(cut, FileBytes(cut).left(2048 + 100));
+    PutFile(cut, FileBytes(cut).left(2048 + 8));
     error = EngineError([&] { ReadAll(cut); });
     EXPECT_TRUE(error.contains(cut) && error.contains("ends inside data block 1"))
         << error.toStdString();
