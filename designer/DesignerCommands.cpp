@@ -2,12 +2,13 @@
 // adds its line here.
 #include "designer/DesignerCommands.h"
 
+#include "designer/In_Par.h"
 #include "workspace/Glv.h"
 
 namespace designer {
 
 void BindCommands(TForm1& form) {
-    (void)form;
+    form.AskParamValues = [&form] { return AskParamValues(form); };
 }
 
 }  // namespace designer
