@@ -56,21 +56,25 @@ void TF_In_Par::AddRow(int row, const QString& name, const QString& type,
     const int y = row == 0 ? top - 10 : top + 45 * row;
     const QString number = QString::number(row);
     TComponent& owner = *ScrollBox1;
-    const auto place = [&](TControl* control, const QString& prefix, int x, int cy, int w) {
+    // A control made without a parent has a window's size; each row part
+    // takes the height its contents need.
+    const auto place = [&](TControl* control, const QString& prefix, int x, int cy, int w,
+                           int h = 0) {
         control->SetName(prefix + number);
         control->SetParent(ScrollBox1);
-        control->SetBounds(x, cy, w, control->Height());
+        const QWidget& widget = control->Widget();
+        const int natural = std::max(widget.sizeHint().height(), widget.fontMetrics().height());
+        control->SetBounds(x, cy, w, h > 0 ? h : natural);
     };
 
     auto* frame = NewComponent<TBevel>(owner);
     frame->setFrameShape(QFrame::Box);
-    place(frame, QStringLiteral("B"), left, y + 6, width - 43);
-    frame->SetHeight(39);
+    place(frame, QStringLiteral("B"), left, y + 6, width - 43, 39);
 
     // Not "LB" and the number: that would be "LB1" or "LB3" and an earlier
     // row's number from the eleventh row on.
     auto* nameLabel = NewComponent<TLabel>(owner);
-    place(nameLabel, QStringLiteral("LN"), left + 20, y, 60);
+    place(nameLabel, QStringLiteral("LN"), left + 20, y, 115);
     QFont bold = nameLabel->Font();
     bold.setBold(true);
     nameLabel->SetFont(bold);
@@ -93,7 +97,7 @@ void TF_In_Par::AddRow(int row, const QString& name, const QString& type,
     // The expression builder comes later; until then the button only shows
     // where it will be. It already knows its row's edit.
     auto* builder = NewComponent<TSpeedButton>(owner);
-    place(builder, QStringLiteral("BT"), left + 370, y + 14, 26);
+    place(builder, QStringLiteral("BT"), left + 370, y + 14, 26, 24);
     builder->SetCaption(QStringLiteral("..."));
     builder->SetTagObject(edit);
     builder->SetEnabled(false);

@@ -61,7 +61,7 @@ void TFSetPar::FormCreate() {
     StringGrid1->SetFixedRows(1);
     StringGrid1->SetOptions(
         {goFixedHorzLine, goFixedVertLine, goHorzLine, goVertLine, goRowSelect});
-    for (const auto& [col, width] : {std::pair{0, 130}, {1, 170}, {2, 130}, {3, 110}})
+    for (const auto& [col, width] : {std::pair{0, 110}, {1, 150}, {2, 120}, {3, 160}})
         StringGrid1->SetColWidths(col, width);
     PutRow(0, {QStringLiteral("Имя параметра"), QStringLiteral("Описание"),
                QStringLiteral("Значение по умолчанию"), QStringLiteral("Тип параметра")});
