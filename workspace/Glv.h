@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -25,6 +27,7 @@
 #include "vcl/ListControls.h"
 #include "vcl/Menus.h"
 #include "workspace/ObjStr.h"
+#include "workspace/ParamBinding.h"
 
 class TForm1 : public TForm, public Ui::Form1 {
     Q_OBJECT
@@ -167,6 +170,12 @@ public:
     // The running-query image's popup and the engine's abort question.
     void CancelItemClick(TComponent* sender);
     void QueryAborting(const TDataSet* sender, bool& abortQuery);
+
+    // ---- the parameter prompt of a run
+    // Set by the designer's binding, whose window the prompt is: the rows the
+    // user confirmed, or nothing when the prompt closed otherwise. Unset, the
+    // parameters stay unbound.
+    std::function<std::optional<workspace::PromptRows>()> AskParamValues;
 
     // ---- options held for the whole run
     quint16 SQLTraceFlags = 511;
