@@ -2,12 +2,24 @@
 // adds its line here.
 #include "storage/StorageCommands.h"
 
+#include "storage/Load.h"
+#include "storage/OwnFolders.h"
 #include "workspace/Glv.h"
 
 namespace storage {
 
 void BindCommands(TForm1& form) {
-    (void)form;
+    CreateOwnFolders();
+
+    // The load dialog: the command "Загрузить" and the two pickers.
+    const auto load = [&form](TComponent* sender) { form.LoadQBtnClick(sender); };
+    form.LoadQBtn->OnClick = load;
+    form.N33->OnClick = load;
+    form.ShowLoadDialog = [&form] { ShowLoadDialog(form); };
+    form.PickTableFiles = [&form] { return PickTableFiles(form); };
+    form.PickMissingTable = [&form](const QString& folder, const QString& wanted) {
+        return PickMissingTable(form, folder, wanted);
+    };
 }
 
 }  // namespace storage

@@ -177,6 +177,40 @@ public:
     // parameters stay unbound.
     std::function<std::optional<workspace::PromptRows>()> AskParamValues;
 
+    // ---- the load command and the table-file pickers of the load dialog;
+    // storage::BindCommands binds the command and sets the hooks
+    // Opens the load dialog (ShowLoadDialog) and leaves a fresh working-file
+    // object behind, whatever the dialog did.
+    void LoadQBtnClick(TComponent* sender);
+    // Closes the five table slots and clears their database and table names.
+    void ResetTables();
+    // Before Database1 is disconnected: with a transaction open, asks the
+    // transaction question (Yes commits, No rolls back); false on Cancel,
+    // with nothing changed.
+    bool SettleTransaction();
+    // The reload's reset after a failure, also for a failed execute-only load.
+    void ShowNotLoaded();
+    // Table files chosen in a folder: their full paths, as on disk, in the
+    // order chosen, and the folder the picker showed at the end.
+    struct PickedTables {
+        QString folder;
+        QStringList files;
+    };
+    // Shows the load dialog for the load command; unset, the command does nothing.
+    std::function<void()> ShowLoadDialog;
+    // Directory mode of a new query: up to three table files; nothing when
+    // the user left with "Выход". Unset, nothing is chosen.
+    std::function<std::optional<PickedTables>()> PickTableFiles = [] {
+        return std::optional<PickedTables>();
+    };
+    // The one table file a QBE text names that Folder lacks, Wanted being
+    // its name in upper case ("ORDERS.DB"): one file, or nothing when the
+    // user gave up. Unset, a plain file dialog asks.
+    std::function<std::optional<PickedTables>(const QString& folder, const QString& wanted)>
+        PickMissingTable = PickMissingTableByFileDialog;
+    static std::optional<PickedTables> PickMissingTableByFileDialog(const QString& folder,
+                                                                    const QString& wanted);
+
     // ---- options held for the whole run
     quint16 SQLTraceFlags = 511;
     QString FloatFormat = QStringLiteral(",0.00");
@@ -214,8 +248,6 @@ private:
     // The areas' alignment, the status strip, the text panel and the search panel.
     void ArrangeAreas();
     void CreateDataComponents();
-    // The reload's reset after a failure.
-    void ShowNotLoaded();
 
     // The trace component's messages come from the session's connections.
     void ConnectTrace();

@@ -31,15 +31,12 @@ const QString kMissingTableTail =
 
 // Asks where a table lies and lets the user show it; empty when the user
 // does not.
-QString AskForTable(const QString& wanted) {
+QString AskForTable(TForm1& form, const QString& wanted) {
     if (MessageDlg(QStringLiteral("Непонятно где таблица  ") + wanted + kMissingTableTail,
                    mtConfirmation, {mbYes, mbNo}) != mrYes)
         return {};
-    const auto picker = std::make_unique<TOpenDialog>();
-    picker->InitialDir = GetCurrentDir();
-    picker->FileName = wanted;
-    picker->Filter = wanted + u'|' + wanted;
-    return picker->Execute() ? picker->FileName : QString();
+    const auto picked = form.PickMissingTable(GetCurrentDir(), wanted);
+    return picked && !picked->files.isEmpty() ? picked->files.front() : QString();
 }
 
 }  // namespace
@@ -58,7 +55,7 @@ bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
                         QStringLiteral("- Будут вопросы по этой теме."));
             continue;
         }
-        const QString picked = AskForTable(note->name);
+        const QString picked = AskForTable(*this, note->name);
         if (picked.isEmpty()) return false;
         resolver.Place(picked);
     }
