@@ -4,6 +4,7 @@
 
 #include "designer/In_Par.h"
 #include "designer/SetPar.h"
+#include "designer/Linkglv.h"
 #include "workspace/Glv.h"
 
 namespace designer {
@@ -11,6 +12,10 @@ namespace designer {
 void BindCommands(TForm1& form) {
     form.SvinBtn->OnClick = form.N16->OnClick = [&form](TComponent*) { SvinBtnClick(form); };
     form.AskParamValues = [&form] { return AskParamValues(form); };
+    form.EditLinks = [&form] { return ShowLinks(form, form); };
+    const TNotifyEvent links = [&form](TComponent* sender) { form.LinkBtnClick(sender); };
+    form.LinkBtn->OnClick = links;
+    form.N17->OnClick = links;
 }
 
 }  // namespace designer

@@ -25,7 +25,24 @@ QString BaseTableName(const QString& tableName) {
     return DigitToX(cut < 0 ? name : name.mid(cut + 1));
 }
 
+QString StripCloneChars(const QString& text) {
+    return DeleteChars(text, QStringLiteral("~!@#$%^&*()+-`<>"));
+}
+
 QString FirstCloneName(const QString& tableName) {
-    return DeleteChars(BaseTableName(tableName) + QStringLiteral("_1"),
-                       QStringLiteral("~!@#$%^&*()+-`<>"));
+    return StripCloneChars(BaseTableName(tableName) + QStringLiteral("_1"));
+}
+
+QString CloneNameClash(const QStringList& tableNames) {
+    for (qsizetype i = 0; i < tableNames.size(); ++i) {
+        const QString clone = FirstCloneName(tableNames[i]);
+        for (qsizetype j = 0; j < i; ++j) {
+            if (FirstCloneName(tableNames[j]).compare(clone, Qt::CaseInsensitive) != 0) continue;
+            return QStringLiteral(
+                       "Таблицы \"%1\" и \"%2\" получили бы в запросе одно имя %3. "
+                       "Выберите только одну из них.")
+                .arg(tableNames[j], tableNames[i], clone);
+        }
+    }
+    return {};
 }

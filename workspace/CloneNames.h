@@ -5,9 +5,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // orders.db -> orders_db; 1st-q.db -> xst-q_db; /data/1a.db -> xa_db; CUST -> CUST_.
 QString BaseTableName(const QString& tableName);
 // The base name with "_1" appended and the characters "~!@#$%^&*()+-`<>"
 // removed: orders.db -> orders_db_1; 1st-q.db -> xstq_db_1.
 QString FirstCloneName(const QString& tableName);
+// Text without the characters clone names leave out ("~!@#$%^&*()+-`<>").
+QString StripCloneChars(const QString& text);
+// Why these tables cannot make one query: two of them would get the same
+// first clone name (names in the working file ignore case), so they would
+// share sections and correlation names. Empty when they can.
+QString CloneNameClash(const QStringList& tableNames);

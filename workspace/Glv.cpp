@@ -67,20 +67,7 @@ void TForm1::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
-    if (!CanTrans(1)) return;
-    switch (
-        MessageDlg(QStringLiteral("У Вас незавершенная транзакция . Внести изменения в таблицу ?"),
-                   mtWarning, {mbYes, mbNo, mbCancel})) {
-        case mrYes:
-            CommitTrans();
-            break;
-        case mrNo:
-            RollbackTrans();
-            break;
-        default:
-            canClose = false;
-            break;
-    }
+    if (!SettleTransaction()) canClose = false;
 }
 
 void TForm1::FormClose(TCloseAction&) {

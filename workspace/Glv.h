@@ -236,6 +236,28 @@ public:
     void CommitItemClick(TComponent*) { CommitTrans(); }
     void RollbackItemClick(TComponent*) { RollbackTrans(); }
 
+    // ---- a new query: the wizard and the links editor it opens
+    // "Новый запрос.": alias or folder, tables, automatic links.
+    void SpeedItem1Click(TComponent* sender);
+    // Closes the five table slots and clears their database and table names.
+    void ResetTables();
+    // "Связи": the links editor, when bound.
+    void LinkBtnClick(TComponent* sender);
+    // Shows the links editor owned by the main window; the final link lines
+    // on OK, nothing otherwise. Set by designer::BindCommands.
+    std::function<std::optional<QStringList>()> EditLinks;
+    // The table files chosen in folder mode, and the folder the picker showed.
+    struct TablePick {
+        QStringList files;
+        QString folder;
+    };
+    // Shows the load dialog as a picker of table files; nothing when it was
+    // not closed with OK. Set by storage::BindCommands.
+    std::function<std::optional<TablePick>()> PickTableFiles;
+    // Asks whether to commit a transaction left open on the result's
+    // database; false when the user cancelled (nothing was ended then).
+    bool SettleTransaction();
+
 protected:
     void FormCreate() override;
     void FormCloseQuery(bool& canClose) override;

@@ -217,6 +217,7 @@ void TForm1::CreateCommands() {
     DBGrid1->SetPopupMenu(PopupMenu1);
     SetMenu(MainMenu1);
 
+    SpeedItem1->OnClick = [this](TComponent* sender) { SpeedItem1Click(sender); };
     const TNotifyEvent exit = [this](TComponent* sender) { N35ExitClick(sender); };
     ExitBtn->OnClick = exit;
     N35Exit->OnClick = exit;

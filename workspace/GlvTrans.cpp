@@ -1,6 +1,6 @@
 // What the main window needs of transactions on the current result's
 // database: whether one is open, commit and roll-back as the close question
-// answers, and the state of the "Транзакции" menu.
+// and a new query answer, and the state of the "Транзакции" menu.
 #include "db/Session.h"
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
@@ -55,6 +55,22 @@ void TForm1::RollbackTrans() {
     if (!CanTrans(2)) return;
     const MenuRefresh refresh{*this};
     DatabaseOf()->Rollback();
+}
+
+bool TForm1::SettleTransaction() {
+    if (!CanTrans(1)) return true;
+    switch (
+        MessageDlg(QStringLiteral("У Вас незавершенная транзакция . Внести изменения в таблицу ?"),
+                   mtWarning, {mbYes, mbNo, mbCancel})) {
+        case mrYes:
+            CommitTrans();
+            return true;
+        case mrNo:
+            RollbackTrans();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TForm1::UpdateMenuItems(int) {
