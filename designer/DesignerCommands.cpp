@@ -5,6 +5,7 @@
 #include "designer/In_Par.h"
 #include "designer/SetPar.h"
 #include "designer/Linkglv.h"
+#include "designer/Sorti.h"
 #include "workspace/Glv.h"
 
 namespace designer {
@@ -16,6 +17,9 @@ void BindCommands(TForm1& form) {
     const TNotifyEvent links = [&form](TComponent* sender) { form.LinkBtnClick(sender); };
     form.LinkBtn->OnClick = links;
     form.N17->OnClick = links;
+    const TNotifyEvent sort = [&form](TComponent*) { SortBtnClick(form); };
+    form.SortBtn->OnClick = sort;
+    form.N18->OnClick = sort;
 }
 
 }  // namespace designer

@@ -150,6 +150,29 @@ public:
     void DBStatusLabel1DblClick(TComponent* sender) { ViewSqlClick(sender); }
     void DBStatusLabel2Click(TComponent* sender) { ViewMemoClick(sender); }
 
+    // ---- the result grid's commands: the popup that a double click opens,
+    // titles, alignments, fonts, display formats, widths, row colouring by
+    // a field, the memo view of a field, and deleting the source records
+    void DBGrid1DblClick(TComponent* sender);
+    // Enables the number-only items by the selected field's type.
+    void PopupMenu1Popup(TComponent* sender);
+    void N45Click(TComponent* sender);
+    void N46Click(TComponent* sender);
+    void N1Click(TComponent* sender);
+    void N3Click(TComponent* sender);
+    void N6Click(TComponent* sender);
+    void N4Click(TComponent* sender);
+    void N5Click(TComponent* sender);
+    void N39Click(TComponent* sender);
+    void N7Click(TComponent* sender);
+    void N14Click(TComponent* sender);
+    void N20Click(TComponent* sender);
+    void DBGrid1GetCellParams(TComponent* sender, TField* field, TCellFont& font,
+                              QColor& background, bool highlight);
+    // The statement the run command makes of the stored parts, or empty
+    // when there is no stored statement.
+    QString StoredStatement() const;
+
     // ---- running SQL and QBE text
     // QBE when the editor's text says "Query", else the typed SQL (focus in
     // the editor) or the stored statement.
@@ -270,6 +293,9 @@ private:
     // The areas' alignment, the status strip, the text panel and the search panel.
     void ArrangeAreas();
     void CreateDataComponents();
+
+    // The result grid's handlers on its popup and its events.
+    void BindGridCommands();
 
     // The trace component's messages come from the session's connections.
     void ConnectTrace();
