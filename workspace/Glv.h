@@ -247,6 +247,13 @@ public:
     void ApplyResultFormats();
     void SetFieldFormats(TQuery& query);
 
+    // ---- the options only stored and shown, and the trace buffer's limit,
+    // which tools/ sets (ApplyOptions calls it)
+    bool SystemTables = true;
+    bool ShowQueryTime = false;
+    bool RunQueryInSeparateThread = false;
+    std::function<void(int kb)> SetTraceLimitHook;
+
     // ---- transactions on the current result's database
     TDatabase* DatabaseOf() const;
     // 0 start, 1 commit, 2 roll back.

@@ -81,7 +81,8 @@ bool MemoryAliases::needsLogin(const QString& alias) const {
 }
 
 std::unique_ptr<engine::DriverConnection> MemoryAliases::connect(const QString& name,
-                                                                 const TStrings& login) {
+                                                                 const TStrings& login,
+                                                                 const engine::TraceSink&) {
     Entry* e = find(name);
     if (!e) throw EDBEngineError(msg::kUnknownDatabase.arg(name));
     if (e->sqlBased && (login.Values(QStringLiteral("USER NAME")) != e->user ||
