@@ -17,7 +17,11 @@ TForm1::TForm1(TComponent* owner, QStringList arguments)
     Loaded();
 }
 
-TForm1::~TForm1() = default;
+// The trace component is freed with the owned components, after the
+// members: it must stop listening before the trace source it uses goes.
+TForm1::~TForm1() {
+    if (DBProgress) DBProgress->SetTrace(false);
+}
 
 TTable* TForm1::TableSlot(int number) const {
     switch (number) {

@@ -27,6 +27,7 @@
 #include "vcl/ListControls.h"
 #include "vcl/Menus.h"
 #include "workspace/ObjStr.h"
+#include "workspace/ParamBinding.h"
 
 class TForm1 : public TForm, public Ui::Form1 {
     Q_OBJECT
@@ -149,6 +150,29 @@ public:
     void DBStatusLabel1DblClick(TComponent* sender) { ViewSqlClick(sender); }
     void DBStatusLabel2Click(TComponent* sender) { ViewMemoClick(sender); }
 
+    // ---- the result grid's commands: the popup that a double click opens,
+    // titles, alignments, fonts, display formats, widths, row colouring by
+    // a field, the memo view of a field, and deleting the source records
+    void DBGrid1DblClick(TComponent* sender);
+    // Enables the number-only items by the selected field's type.
+    void PopupMenu1Popup(TComponent* sender);
+    void N45Click(TComponent* sender);
+    void N46Click(TComponent* sender);
+    void N1Click(TComponent* sender);
+    void N3Click(TComponent* sender);
+    void N6Click(TComponent* sender);
+    void N4Click(TComponent* sender);
+    void N5Click(TComponent* sender);
+    void N39Click(TComponent* sender);
+    void N7Click(TComponent* sender);
+    void N14Click(TComponent* sender);
+    void N20Click(TComponent* sender);
+    void DBGrid1GetCellParams(TComponent* sender, TField* field, TCellFont& font,
+                              QColor& background, bool highlight);
+    // The statement the run command makes of the stored parts, or empty
+    // when there is no stored statement.
+    QString StoredStatement() const;
+
     // ---- running SQL and QBE text
     // QBE when the editor's text says "Query", else the typed SQL (focus in
     // the editor) or the stored statement.
@@ -169,6 +193,12 @@ public:
     // The running-query image's popup and the engine's abort question.
     void CancelItemClick(TComponent* sender);
     void QueryAborting(const TDataSet* sender, bool& abortQuery);
+
+    // ---- the parameter prompt of a run
+    // Set by the designer's binding, whose window the prompt is: the rows the
+    // user confirmed, or nothing when the prompt closed otherwise. Unset, the
+    // parameters stay unbound.
+    std::function<std::optional<workspace::PromptRows>()> AskParamValues;
 
     // ---- the load command and the table-file pickers of the load dialog;
     // storage::BindCommands binds the command and sets the hooks
@@ -217,6 +247,13 @@ public:
     void ApplyResultFormats();
     void SetFieldFormats(TQuery& query);
 
+    // ---- the options only stored and shown, and the trace buffer's limit,
+    // which tools/ sets (ApplyOptions calls it)
+    bool SystemTables = true;
+    bool ShowQueryTime = false;
+    bool RunQueryInSeparateThread = false;
+    std::function<void(int kb)> SetTraceLimitHook;
+
     // ---- transactions on the current result's database
     TDatabase* DatabaseOf() const;
     // 0 start, 1 commit, 2 roll back.
@@ -250,6 +287,9 @@ private:
     // The areas' alignment, the status strip, the text panel and the search panel.
     void ArrangeAreas();
     void CreateDataComponents();
+
+    // The result grid's handlers on its popup and its events.
+    void BindGridCommands();
 
     // The trace component's messages come from the session's connections.
     void ConnectTrace();

@@ -128,7 +128,7 @@ const MenuEntry kResultPopup[] = {
     {&M::N39, nullptr, "N39", "Разукрасить по полю"},
     {&M::N7, nullptr, "N7", "Формат"},
     {&M::N14, nullptr, "N14", "Включить Мемо просмотр"},
-    {nullptr, nullptr, "", ""},
+    {nullptr, nullptr, "", "-"},
     {&M::N20, nullptr, "N20", "Удалить записи"},
 };
 
@@ -214,7 +214,8 @@ void TForm1::CreateCommands() {
 
     QueryAnimation->SetPopupMenu(AbortQueryMenu);
     Memo1->SetPopupMenu(PopupSQLMenu);
-    DBGrid1->SetPopupMenu(PopupMenu1);
+    // The result popup is no context menu: only the grid's double click,
+    // which checks that there is a result, opens it.
     SetMenu(MainMenu1);
 
     SpeedItem1->OnClick = [this](TComponent* sender) { SpeedItem1Click(sender); };
@@ -239,4 +240,5 @@ void TForm1::CreateCommands() {
     StartTransQueryItem->OnClick = [this](TComponent* sender) { StartTransItemClick(sender); };
     CommitQueryItem->OnClick = [this](TComponent* sender) { CommitItemClick(sender); };
     RollbackQueryItem->OnClick = [this](TComponent* sender) { RollbackItemClick(sender); };
+    BindGridCommands();
 }

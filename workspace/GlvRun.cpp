@@ -52,10 +52,8 @@ void TForm1::RunBtnClick(TComponent*) {
         UpdateMenuItems();
         return;
     }
-    if (!IsStoredPart(SQLText)) return;
-    QString statement = SQLText;
-    if (IsStoredPart(GroupText)) statement += QStringLiteral(" GROUP BY ") + GroupText;
-    if (IsStoredPart(SortText)) statement += QStringLiteral(" ORDER BY ") + SortText;
+    const QString statement = StoredStatement();
+    if (statement.isEmpty()) return;
     Memo1->SetText(statement);
     Query1->SQL().SetText(statement);
     AskQueryParams();
@@ -63,6 +61,14 @@ void TForm1::RunBtnClick(TComponent*) {
     UpdateMenuItems();
     SecretPanel1->SetActive(true);
     CancelBtn->SetEnabled(false);
+}
+
+QString TForm1::StoredStatement() const {
+    if (!IsStoredPart(SQLText)) return {};
+    QString statement = SQLText;
+    if (IsStoredPart(GroupText)) statement += QStringLiteral(" GROUP BY ") + GroupText;
+    if (IsStoredPart(SortText)) statement += QStringLiteral(" ORDER BY ") + SortText;
+    return statement;
 }
 
 void TForm1::RunQBE() {

@@ -24,8 +24,7 @@ void TForm1::ConnectTrace() {
 void TForm1::ApplyOptions() {
     ConnectTrace();
     DBProgress->SetTraceFlags(SQLTraceFlags);
-    // The trace buffer's limit (TraceBufferKB) is set by the trace monitor
-    // once it is part of the program.
+    if (SetTraceLimitHook) SetTraceLimitHook(TraceBufferKB);
     ApplyResultFormats();
     ResultHook(this);
 }

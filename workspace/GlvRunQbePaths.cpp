@@ -1,134 +1,77 @@
-// Making QBE text runnable from anywhere: answer-table lines dropped, alias
-// prefixes turned into the alias's folder, bare table files found in the
-// current folder (or shown by the user), and the connection moved to the
-// one place all the tables are in.
+// Making QBE text runnable from anywhere: the resolver's rules applied to the
+// text, the user asked where a table it cannot find lies, and the connection
+// moved to the one place all the tables are in.
 #include <QScopeGuard>
 
 #include "db/Session.h"
 #include "rtl/Paths.h"
-#include "rtl/StrFunc.h"
 #include "vcl/Dialogs.h"
 #include "workspace/Glv.h"
-#include "workspace/TextHelpers.h"
+#include "workspace/QbePathResolver.h"
 
 namespace {
 
-// The folder of an alias; raises EDBEngineError for a name that is none.
-QString AliasPath(const QString& alias) {
+// The folder of an alias as the session knows it.
+std::optional<QString> AliasFolder(const QString& alias) {
     db::AliasProvider& aliases = Session().Aliases();
-    if (!aliases.isAlias(alias))
-        throw EDBEngineError(QStringLiteral("Неизвестный псевдоним: %1").arg(alias));
+    if (!aliases.isAlias(alias)) return std::nullopt;
     return aliases.folderOf(alias);
 }
 
-// Where the tables of the text are, and whether they are in one place.
-struct Places {
-    QString tableDir;
-    QString textAlias;
-    bool mixed = false;
-
-    void TableIn(const QString& dir, bool lineHasAlias) {
-        if (tableDir.isEmpty())
-            tableDir = dir;
-        else if (tableDir != dir && lineHasAlias)
-            mixed = true;
-    }
-    void PickedIn(const QString& dir) {
-        if (tableDir.isEmpty())
-            tableDir = dir;
-        else if (tableDir != dir)
-            mixed = true;
-    }
-    void LineAlias(const QString& alias) {
-        if (rtl::Trim(textAlias).isEmpty())
-            textAlias = alias;
-        else if (!alias.isEmpty() && alias != textAlias)
-            mixed = true;
-    }
-};
+// Bare table names are looked for in the process's current folder, which a
+// picked file moves to its own.
+QbeFound InCurrentFolder(const QString& fileName) {
+    const QString folder = GetCurrentDir();
+    return {folder, rtl::FindFileNoCase(folder, fileName)};
+}
 
 const QString kMissingTableTail =
     QStringLiteral(" ?\r\n") +
     QStringLiteral("            Попробуете показать ?           Откуда вы вытащили этот запрос ?");
+
+// Asks where a table lies and lets the user show it; empty when the user
+// does not.
+QString AskForTable(TForm1& form, const QString& wanted) {
+    if (MessageDlg(QStringLiteral("Непонятно где таблица  ") + wanted + kMissingTableTail,
+                   mtConfirmation, {mbYes, mbNo}) != mrYes)
+        return {};
+    const auto picked = form.PickMissingTable(GetCurrentDir(), wanted);
+    return picked && !picked->files.isEmpty() ? picked->files.front() : QString();
+}
 
 }  // namespace
 
 bool TForm1::ResolveQBEPaths(const TStrings& qbe) {
     Session().Open();
     Memo1->Clear();
-    QStringList editor;
+    QStringList lines;
+    for (int i = 0; i < qbe.Count(); ++i) lines.append(qbe[i]);
+    QbePathResolver resolver(std::move(lines), AliasFolder, InCurrentFolder);
     // The lines reach the editor together, also when the resolution stops.
-    const auto show = qScopeGuard([&] { Memo1->SetText(editor.join(u'\n')); });
-    Places places;
-    for (int i = 0; i < qbe.Count(); ++i) {
-        QString line = rtl::Trim(qbe[i]);
-        QString lineAlias;
-        if (!Contains(line, QStringLiteral("ANSWER:"))) {
-            lineAlias = TakeDelimited(line, QStringLiteral(":"), QStringLiteral(":"));
-            QString aliasPath;
-            if (!lineAlias.isEmpty()) {
-                try {
-                    aliasPath = AliasPath(lineAlias);
-                } catch (const EDBEngineError&) {
-                    ShowMessage(QStringLiteral("На этом компьютере отсутствует псевдоним -") +
-                                lineAlias + QStringLiteral("- Будут вопросы по этой теме."));
-                    lineAlias.clear();
-                }
-            }
-            if (!aliasPath.isEmpty()) line = aliasPath + rtl::PathSeparator() + line;
-
-            const QString lower = line.toLower();
-            const bool dbf = lower.contains(QLatin1String(".dbf"));
-            if ((!dbf && !lower.contains(QLatin1String(".db"))) || rtl::IsAbsolutePath(line)) {
-                editor.append(line);
-            } else {
-                const QString ext = dbf ? QStringLiteral(".dbf") : QStringLiteral(".db");
-                const qsizetype at = lower.indexOf(ext);
-                const QString name = lower.left(at);
-                const QString rest = lower.mid(at + ext.size());
-                const QString current = GetCurrentDir();
-                const QString found = rtl::FindFileNoCase(current, name + ext);
-                if (!found.isEmpty()) {
-                    places.TableIn(current, !lineAlias.isEmpty());
-                    editor.append(found + rest);
-                } else {
-                    const QString wanted = (name + ext).toUpper();
-                    if (MessageDlg(
-                            QStringLiteral("Непонятно где таблица  ") + wanted + kMissingTableTail,
-                            mtConfirmation, {mbYes, mbNo}) != mrYes)
-                        return false;
-                    const auto picked = PickMissingTable(current, wanted);
-                    if (!picked || picked->files.isEmpty()) return false;
-                    places.PickedIn(picked->folder);
-                    editor.append(picked->files.front() + rest);
-                }
-            }
+    const auto show = qScopeGuard([&] { Memo1->SetText(resolver.Lines().join(u'\n')); });
+    while (const std::optional<QbeNote> note = resolver.Next()) {
+        if (note->kind == QbeNote::UnknownAlias) {
+            ShowMessage(QStringLiteral("На этом компьютере отсутствует псевдоним -") + note->name +
+                        QStringLiteral("- Будут вопросы по этой теме."));
+            continue;
         }
-        places.LineAlias(lineAlias);
+        const QString picked = AskForTable(*this, note->name);
+        if (picked.isEmpty()) return false;
+        resolver.Place(picked);
     }
-    if (places.mixed) return true;
 
-    const bool hasAlias = !places.textAlias.isEmpty();
-    const bool hasDir = !places.tableDir.isEmpty();
-    const auto reconnect = [this](const QString& databaseName, bool clearAlias) {
-        // Disconnecting would throw away the changes of an open transaction.
-        if (Database1->InTransaction()) return;
+    const QbeConnectionMove move = resolver.Move();
+    if (move.kind == QbeConnectionMove::Keep) return true;
+    // Disconnecting would throw away the changes of an open transaction.
+    if (Database1->InTransaction()) return true;
+    try {
         Database1->SetConnected(false);
-        if (clearAlias) Database1->SetAliasName(QString());
-        Database1->SetDatabaseName(databaseName);
+        if (move.kind == QbeConnectionMove::ToFolder) Database1->SetAliasName(QString());
+        Database1->SetDatabaseName(move.target);
         Database1->SetConnected(true);
         QBEQuery1->SetDatabaseName(Database1->DatabaseName());
-    };
-    if (hasAlias && hasDir) {
-        try {
-            if (AliasPath(places.textAlias) == places.tableDir) reconnect(places.textAlias, false);
-        } catch (const std::exception&) {
-            // The connection stays as it was.
-        }
-    } else if (hasAlias) {
-        reconnect(places.textAlias, false);
-    } else if (hasDir) {
-        reconnect(places.tableDir, true);
+    } catch (const std::exception&) {
+        if (!move.mayFail) throw;
     }
     return true;
 }

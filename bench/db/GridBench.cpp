@@ -30,7 +30,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/controls/RxDBGrid.h"
-#include "engine/Sqlite.h"
+#include "engine/local/Sqlite.h"
 #include "rtl/DateTime.h"
 #include "tables/Table.h"
 

@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <map>
 
-#include "engine/Connection.h"
-#include "engine/FileCatalog.h"
-#include "engine/Sqlite.h"
+#include "engine/local/Connection.h"
+#include "engine/local/FileCatalog.h"
+#include "engine/local/Sqlite.h"
 #include "rtl/DateTime.h"
 #include "tables/Table.h"
 

@@ -6,10 +6,10 @@
 // and the translation alone are measured beside them.
 #include <benchmark/benchmark.h>
 
-#include "engine/Connection.h"
-#include "engine/MemoryTable.h"
-#include "engine/QbeReader.h"
-#include "engine/QbeTranslator.h"
+#include "engine/local/Connection.h"
+#include "engine/local/MemoryTable.h"
+#include "engine/qbe/QbeReader.h"
+#include "engine/qbe/QbeTranslator.h"
 #include "rtl/CodePage.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/AliasCatalog.h"
 #include "engine/DemoAlias.h"
 #include "engine/Drivers.h"
+#include "pg/PgDriver.h"
 #include "rtl/Exceptions.h"
 
 namespace db {
@@ -40,9 +41,12 @@ bool EngineAliases::needsLogin(const QString& alias) const {
 }
 
 std::unique_ptr<engine::DriverConnection> EngineAliases::connect(const QString& name,
-                                                                 const TStrings& login) {
+                                                                 const TStrings& login,
+                                                                 const engine::TraceSink& trace) {
     engine::OpenOptions options;
     options.login = &login;
+    options.servers = std::span(&engine::kPgServerDriver, 1);
+    options.trace = trace;
     return engine::OpenDatabase(name, catalog(), options);
 }
 

@@ -29,10 +29,10 @@ public:
     virtual bool needsLogin(const QString& alias) const = 0;
     // An alias, or else a folder of table files ("" for tables named by
     // full paths). login holds "USER NAME" and "PASSWORD" for the aliases
-    // that need them. Raises EDBEngineError when the place cannot be
-    // reached.
-    virtual std::unique_ptr<engine::DriverConnection> connect(const QString& name,
-                                                              const TStrings& login) = 0;
+    // that need them. Trace hears the connection from its first step.
+    // Raises EDBEngineError when the place cannot be reached.
+    virtual std::unique_ptr<engine::DriverConnection> connect(
+        const QString& name, const TStrings& login, const engine::TraceSink& trace) = 0;
     // The folder a database's table files are in; empty when it has none.
     virtual QString folderOf(const QString& name) const = 0;
 };
@@ -50,8 +50,8 @@ public:
     QStringList aliasNames() const override;
     bool isAlias(const QString& name) const override;
     bool needsLogin(const QString& alias) const override;
-    std::unique_ptr<engine::DriverConnection> connect(const QString& name,
-                                                      const TStrings& login) override;
+    std::unique_ptr<engine::DriverConnection> connect(const QString& name, const TStrings& login,
+                                                      const engine::TraceSink& trace) override;
     QString folderOf(const QString& name) const override;
 
 private:

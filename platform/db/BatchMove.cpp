@@ -7,8 +7,8 @@
 #include "db/DbErrors.h"
 #include "db/Session.h"
 #include "db/Table.h"
-#include "engine/Connection.h"
-#include "engine/CopyTable.h"
+#include "engine/local/Connection.h"
+#include "engine/local/CopyTable.h"
 #include "rtl/Paths.h"
 #include "rtl/StrFunc.h"
 

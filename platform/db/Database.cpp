@@ -73,9 +73,9 @@ void TDatabase::Open() {
         effective.Assign(params_);
         effective.SetValue(kUserName, login.Values(kUserName));
         effective.SetValue(kPassword, login.Values(kPassword));
-        connection = aliases.connect(name, effective);
+        connection = aliases.connect(name, effective, session_.TraceSink());
     } else {
-        connection = aliases.connect(name, params_);
+        connection = aliases.connect(name, params_, session_.TraceSink());
     }
     connection->setTrace(session_.TraceSink());
     connection_ = std::move(connection);

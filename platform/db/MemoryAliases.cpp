@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "db/DbErrors.h"
-#include "engine/Connection.h"
+#include "engine/local/Connection.h"
 #include "rtl/StringList.h"
 
 namespace db {
@@ -81,7 +81,8 @@ bool MemoryAliases::needsLogin(const QString& alias) const {
 }
 
 std::unique_ptr<engine::DriverConnection> MemoryAliases::connect(const QString& name,
-                                                                 const TStrings& login) {
+                                                                 const TStrings& login,
+                                                                 const engine::TraceSink&) {
     Entry* e = find(name);
     if (!e) throw EDBEngineError(msg::kUnknownDatabase.arg(name));
     if (e->sqlBased && (login.Values(QStringLiteral("USER NAME")) != e->user ||

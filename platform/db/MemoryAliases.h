@@ -6,7 +6,7 @@
 #include <QMap>
 
 #include "db/Aliases.h"
-#include "engine/MemoryTable.h"
+#include "engine/local/MemoryTable.h"
 
 namespace db {
 
@@ -25,8 +25,8 @@ public:
     QStringList aliasNames() const override;
     bool isAlias(const QString& name) const override;
     bool needsLogin(const QString& alias) const override;
-    std::unique_ptr<engine::DriverConnection> connect(const QString& name,
-                                                      const TStrings& login) override;
+    std::unique_ptr<engine::DriverConnection> connect(const QString& name, const TStrings& login,
+                                                      const engine::TraceSink& trace) override;
     QString folderOf(const QString&) const override { return {}; }
 
 private:

@@ -4,8 +4,8 @@
 #include "db/Database.h"
 #include "db/DbErrors.h"
 #include "db/Session.h"
-#include "engine/Parser.h"
-#include "engine/QbeTranslator.h"
+#include "engine/qbe/QbeTranslator.h"
+#include "engine/sql/Parser.h"
 #include "rtl/CodePage.h"
 #include "rtl/StrFunc.h"
 

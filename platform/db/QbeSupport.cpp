@@ -1,7 +1,7 @@
 // The session's default QBE translator over the engine's drivers.
 #include "db/QbeSupport.h"
 
-#include "engine/QbeTranslator.h"
+#include "engine/qbe/QbeTranslator.h"
 
 namespace db {
 

@@ -3,7 +3,7 @@
 
 #include "db/Database.h"
 #include "db/DbErrors.h"
-#include "engine/Parser.h"
+#include "engine/sql/Parser.h"
 #include "rtl/StrFunc.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Writing the first alias catalogue.
 #include "engine/DemoAlias.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "engine/AliasCatalog.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Paths.h"
+#include "rtl/ProgramFiles.h"
 #include "rtl/StringList.h"
 
 namespace engine {
@@ -15,14 +15,9 @@ namespace engine {
 QString BundledDemoFolder() {
     const QString env = qEnvironmentVariable("QUERYGEN_DEMO_DIR");
     if (!env.isEmpty()) return env;
-    const QString beside = QDir(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath())
-                               .filePath(QStringLiteral("demo"));
-    if (QFileInfo(beside).isDir()) return beside;
-#ifdef QG_DEMO_DIR
-    return QStringLiteral(QG_DEMO_DIR);
-#else
-    return beside;
-#endif
+    const QString found = rtl::FindProgramFile(QStringLiteral("demo"));
+    if (!found.isEmpty()) return found;
+    return rtl::JoinPath(rtl::InstalledDataFolder(), QStringLiteral("demo"));
 }
 
 bool EnsureAliasCatalogue(AliasCatalog& aliases, const QString& demoSource) {

@@ -8,8 +8,9 @@ namespace engine {
 
 class AliasCatalog;
 
-// $QUERYGEN_DEMO_DIR when set, else the "demo" folder beside the program,
-// else the folder the build wrote them to.
+// $QUERYGEN_DEMO_DIR when set, else the "demo" folder beside the program
+// or in its installed data folder (rtl/ProgramFiles.h); when neither has
+// one, the installed place, so that the error of a missing copy names it.
 QString BundledDemoFolder();
 
 // Does nothing (and answers false) when the catalogue exists. Otherwise

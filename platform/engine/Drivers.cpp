@@ -3,10 +3,9 @@
 
 #include <QFileInfo>
 
-#include "engine/Connection.h"
-#include "engine/FileCatalog.h"
-#include "engine/PgDriver.h"
-#include "engine/SqliteCatalog.h"
+#include "engine/local/Connection.h"
+#include "engine/local/FileCatalog.h"
+#include "engine/local/SqliteCatalog.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Paths.h"
 #include "rtl/StringList.h"
@@ -42,14 +41,15 @@ std::unique_ptr<DriverConnection> OpenDatabase(const QString& name,
                                                const OpenOptions& options) {
     try {
         const QString alias = name.trimmed();
-        if (aliases && aliases->contains(alias) &&
-            aliases->driver(alias) == QLatin1String("POSTGRESQL")) {
-            TStringList aliasParams;
-            aliases->params(alias, aliasParams);
-            const TStringList noLogin;
-            return std::make_unique<PgDriverConnection>(
-                PgConnectParams::FromAlias(aliasParams, options.login ? *options.login : noLogin),
-                options.rules, options.trace);
+        if (aliases && aliases->contains(alias)) {
+            const QString driver = aliases->driver(alias);
+            for (const ServerDriver& server : options.servers) {
+                if (driver != server.name) continue;
+                TStringList aliasParams;
+                aliases->params(alias, aliasParams);
+                const TStringList noLogin;
+                return server.open(aliasParams, options.login ? *options.login : noLogin, options);
+            }
         }
         return std::make_unique<Connection>(OpenCatalog(name, std::move(aliases)), options.rules,
                                             options.trace);

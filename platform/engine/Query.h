@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Ast.h"
 #include "engine/Result.h"
+#include "engine/sql/Ast.h"
 #include "rtl/Exceptions.h"
 
 namespace engine {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Translator.h"
 #include "engine/Value.h"
+#include "engine/sql/Translator.h"
 
 namespace engine {
 

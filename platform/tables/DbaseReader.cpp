@@ -14,6 +14,7 @@
 #include "rtl/CodePage.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
+#include "tables/DbaseFormat.h"
 #include "tables/DbaseTable.h"
 #include "tables/DecimalField.h"
 #include "tables/DigitScan.h"
@@ -307,6 +308,9 @@ private:
         if (head.size() < 32) ThrowDamaged(path_, QStringLiteral("the file is too short"));
         const int version = static_cast<unsigned char>(head[0]);
         const int level = version & 0x07;
+        if (version == 0x02)
+            throw EDBEngineError(
+                QStringLiteral("Table %1 is a dBASE II table, which is not supported.").arg(path_));
         if (!IsFox(version) && level != 3 && level != 5 && level != 2 && level != 4)
             ThrowDamaged(path_, QStringLiteral("it is not a dBASE table"));
         if (level == 4 && !IsFox(version))
@@ -356,12 +360,12 @@ private:
                 c.hidden = true;
                 nullColumn_ = static_cast<int>(columns_.size());
             } else {
-                f.type = TypeOf(c, version);
+                f.type = FieldTypeOf(c.type, c.length, c.decimals, IsFoxVisual(version));
                 if (f.type == ftUnknown)
                     throw EDBEngineError(
                         QStringLiteral("Table %1: field %2 has type %3, which is not supported.")
                             .arg(path_, f.name, QChar(c.type)));
-                if (!LengthFits(c, version))
+                if (!WidthFits(c.type, c.length, IsFoxVisual(version)))
                     ThrowDamaged(path_, QStringLiteral("field %1 has a bad width").arg(f.name));
                 if (IsFoxVisual(version) && (flags & 0x02)) {
                     c.nullBit = nullBits++;
@@ -404,61 +408,6 @@ private:
             memo_ = std::make_unique<MemoFile>(memoPath, fox);
         }
         return info_.codePage;
-    }
-
-    static TFieldType TypeOf(const Column& c, int version) {
-        switch (c.type) {
-            case 'C':
-                return ftString;
-            case 'N':
-                if (c.decimals == 0 && c.length <= 4) return ftSmallint;
-                if (c.decimals == 0 && c.length <= 9) return ftInteger;
-                return ftFloat;
-            case 'F':
-                return ftFloat;
-            case 'L':
-                return ftBoolean;
-            case 'D':
-                return ftDate;
-            case 'M':
-                return ftMemo;
-            case 'B':
-                return IsFoxVisual(version) ? ftFloat : ftBlob;
-            case 'G':
-                return ftGraphic;
-            case 'I':
-                return ftInteger;
-            case 'Y':
-                return ftCurrency;
-            case 'T':
-                return ftDateTime;
-            default:
-                return ftUnknown;
-        }
-    }
-
-    static bool LengthFits(const Column& c, int version) {
-        switch (c.type) {
-            case 'N':
-            case 'F':
-                return c.length >= 1 && c.length <= 20;
-            case 'L':
-                return c.length == 1;
-            case 'D':
-                return c.length == 8;
-            case 'I':
-                return c.length == 4;
-            case 'Y':
-            case 'T':
-                return c.length == 8;
-            case 'B':
-                return IsFoxVisual(version) ? c.length == 8 : c.length == 10;
-            case 'M':
-            case 'G':
-                return c.length == 10 || c.length == 4;
-            default:
-                return c.length >= 1;
-        }
     }
 
     void LoadRun() {
@@ -732,73 +681,6 @@ private:
 };
 
 }  // namespace
-
-int CodePageOfDriver(int driver) {
-    switch (driver) {
-        case 0x01:
-        case 0x09:
-        case 0x0B:
-        case 0x0D:
-        case 0x0F:
-        case 0x11:
-        case 0x15:
-        case 0x18:
-        case 0x19:
-        case 0x1B:
-            return 437;
-        case 0x02:
-        case 0x0A:
-        case 0x0E:
-        case 0x10:
-        case 0x12:
-        case 0x14:
-        case 0x16:
-        case 0x1A:
-        case 0x1D:
-        case 0x25:
-        case 0x37:
-            return 850;
-        case 0x03:
-        case 0x57:
-        case 0x58:
-        case 0x59:
-            return 1252;
-        case 0x1F:
-        case 0x22:
-        case 0x23:
-        case 0x40:
-        case 0x64:
-            return 852;
-        case 0x26:
-        case 0x65:
-            return 866;
-        case 0xC8:
-            return 1250;
-        case 0xC9:
-            return 1251;
-        default:
-            return 0;
-    }
-}
-
-int DriverOfCodePage(int codePage) {
-    switch (codePage) {
-        case 437:
-            return 0x01;
-        case 850:
-            return 0x02;
-        case 1252:
-            return 0x03;
-        case 852:
-            return 0x64;
-        case 866:
-            return 0x65;
-        case 1250:
-            return 0xC8;
-        default:
-            return 0xC9;
-    }
-}
 
 void RefuseProductionIndex(const QString& path) {
     const QByteArray head = ReadFileBytes(path, 32);

@@ -15,6 +15,7 @@
 
 #include "rtl/CodePage.h"
 #include "rtl/Exceptions.h"
+#include "tables/DbaseFormat.h"
 #include "tables/DbaseMemoSink.h"
 #include "tables/DbaseTable.h"
 #include "tables/FileSupport.h"
@@ -127,7 +128,6 @@ private:
                     if (c.length < 1 || c.length > 254)
                         Refuse(QStringLiteral("field %1 needs a width of 1 to 254").arg(f.name));
                     c.decimals = 0;
-                    f.type = ftString;
                     break;
                 case 'N':
                 case 'F':
@@ -137,51 +137,31 @@ private:
                                    "field %1 needs a width of 1 to 20 and room for its decimals")
                                    .arg(f.name));
                     dBase3_ = dBase3_ && c.type == 'N';
-                    f.type = c.type == 'N' && c.decimals == 0 && c.length <= 4   ? ftSmallint
-                             : c.type == 'N' && c.decimals == 0 && c.length <= 9 ? ftInteger
-                                                                                 : ftFloat;
                     break;
                 case 'L':
-                    c.length = 1;
-                    f.type = ftBoolean;
-                    break;
                 case 'D':
-                    c.length = 8;
-                    f.type = ftDate;
+                case 'Y':
+                case 'T':
                     break;
                 case 'I':
-                    c.length = 4;
-                    if (f.type != ftAutoInc) f.type = ftInteger;
                     autoInc = autoInc || f.type == ftAutoInc;
                     break;
-                case 'Y':
-                    c.length = 8;
-                    f.type = ftCurrency;
-                    break;
-                case 'T':
-                    c.length = 8;
-                    f.type = ftDateTime;
-                    break;
                 case 'B':
-                    if (visual_) {  // a double
-                        c.length = 8;
-                        f.type = ftFloat;
-                        break;
-                    }
+                    if (visual_) break;  // a double
                     [[fallthrough]];
                 case 'M':
                 case 'G':
-                    // Visual FoxPro points to its memos with four binary bytes.
-                    c.length = visual_ ? 4 : 10;
                     hasMemo_ = true;
                     dBase3_ = dBase3_ && c.type == 'M';
-                    f.type = c.type == 'M' ? ftMemo : c.type == 'B' ? ftBlob : ftGraphic;
                     break;
                 default:
                     Refuse(
                         QStringLiteral("field %1 has a type dBASE tables do not have").arg(f.name));
             }
+            if (const int width = WrittenWidth(c.type, visual_)) c.length = width;
             if (c.type != 'N' && c.type != 'F') c.decimals = 0;
+            if (c.type != 'I' || f.type != ftAutoInc)
+                f.type = FieldTypeOf(c.type, c.length, c.decimals, visual_);
             f.size = c.length;
             f.decimals = c.decimals;
             QByteArray name;

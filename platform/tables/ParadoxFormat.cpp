@@ -1,6 +1,9 @@
 // Paradox type codes, versions and the BCD encoding.
 #include "ParadoxFormat.h"
 
+#include <algorithm>
+#include <array>
+
 namespace tables::paradox {
 
 int VersionOfId(int id) {
@@ -170,7 +173,9 @@ int RecordBytes(int type, int sizeByte) {
         case kFmtMemo:
         case kOle:
         case kGraphic:
-            return sizeByte > 10 ? sizeByte : 0;
+            // The ten bytes of the reference to the .mb file, and as many
+            // of the value as the table keeps in the record.
+            return sizeByte >= 10 ? sizeByte : 0;
         default:
             return 0;
     }
@@ -188,26 +193,47 @@ bool DecodeBcd(const char* field, int decimals, QString& out) {
     if ((head & 0x3F) != decimals) return false;
     const bool negative = !(head & 0x80);
     const int flip = negative ? 0x0F : 0;
+    std::array<int, kBcdDigits> digits{};
+    int junk = kBcdDigits;  // the first nibble that is no digit
+    for (int i = 0; i < kBcdDigits; ++i) {
+        digits[i] = Nibble(field, 2 + i) ^ flip;
+        if (digits[i] > 9) {
+            junk = i;
+            break;
+        }
+    }
+    bool carry = false;
+    if (junk < kBcdDigits) {
+        // Written from a binary floating-point number: its first
+        // kBcdTrustedDigits significant digits are the value, rounded there.
+        int first = 0;
+        while (first < junk && digits[first] == 0) ++first;
+        const int end = first + kBcdTrustedDigits;
+        if (first == junk || junk < end) return false;
+        carry = end < junk && digits[end] >= 5;
+        std::fill(digits.begin() + end, digits.end(), 0);
+        for (int i = end - 1; carry && i >= 0; --i) {
+            carry = digits[i] == 9;
+            digits[i] = carry ? 0 : digits[i] + 1;
+        }
+    }
     out.clear();
     if (negative) out.append(u'-');
-    const int firstFraction = 2 + kBcdDigits - decimals;
-    bool leading = true;
-    bool zero = true;
-    for (int i = 2; i < firstFraction; ++i) {
-        const int d = Nibble(field, i) ^ flip;
-        if (d > 9) return false;
-        if (leading && d == 0) continue;
+    if (carry) out.append(u'1');  // rounded up past the field's first digit
+    const int firstFraction = kBcdDigits - decimals;
+    bool leading = !carry;
+    bool zero = !carry;
+    for (int i = 0; i < firstFraction; ++i) {
+        if (leading && digits[i] == 0) continue;
         leading = false;
         zero = false;
-        out.append(QChar(u'0' + d));
+        out.append(QChar(u'0' + digits[i]));
     }
     if (leading) out.append(u'0');
     if (decimals > 0) out.append(u'.');
-    for (int i = firstFraction; i < 2 + kBcdDigits; ++i) {
-        const int d = Nibble(field, i) ^ flip;
-        if (d > 9) return false;
-        zero = zero && d == 0;
-        out.append(QChar(u'0' + d));
+    for (int i = firstFraction; i < kBcdDigits; ++i) {
+        zero = zero && digits[i] == 0;
+        out.append(QChar(u'0' + digits[i]));
     }
     if (negative && zero) out.remove(0, 1);
     return true;

@@ -108,7 +108,15 @@ inline double DecodeDouble(std::uint64_t bits) {
 // of fraction digits, then 32 digits as nibbles, inverted when negative.
 inline constexpr int kBcdBytes = 17;
 inline constexpr int kBcdDigits = 32;
-// The decimal text of a BCD field; false for a malformed one.
+// Paradox fills a BCD field from a double with more digits than the double
+// holds and leaves nibbles that are no digits past them; the first 15
+// significant digits are what the double knew.
+inline constexpr int kBcdTrustedDigits = 15;
+// The decimal text of a BCD field, with the field's count of fraction
+// digits. A field whose digits end early in nibbles that are no digits is
+// the value of its trusted digits, rounded half up; false for a malformed
+// field (a wrong count of decimals, no digit or fewer than the trusted ones
+// before the first that is none).
 bool DecodeBcd(const char* field, int decimals, QString& out);
 // Encodes decimal text ("-12.5"); an error text when it does not fit.
 std::optional<QString> EncodeBcd(const QString& decimal, int decimals, char* field);

@@ -302,11 +302,21 @@ private:
 
     bool LoadNextBlock() {
         const int n = nextBlock_;
-        if (n == 0) return false;
+        if (n == 0) {
+            // A table whose blocks hold fewer records than its header counts
+            // has lost some: it is never taken for the whole table.
+            if (recordsInBlocks_ < info_.recordCount)
+                ThrowDamaged(path_, QStringLiteral("the header counts %1 records but the data "
+                                                   "blocks hold %2")
+                                        .arg(info_.recordCount)
+                                        .arg(recordsInBlocks_));
+            return false;
+        }
         if (n < 0 || n > header_.fileBlocks || visited_[n])
             ThrowDamaged(path_, QStringLiteral("the chain of data blocks is broken"));
         visited_[n] = true;
-        blockData_ = BlockBytes(n);
+        qint64 available = 0;
+        blockData_ = BlockBytes(n, available);
         nextBlock_ = Le16(blockData_);
         const int used = static_cast<std::int16_t>(Le16(blockData_ + 4));
         const int capacity = (header_.blockSize - kBlockHeader) / header_.recordSize;
@@ -316,27 +326,36 @@ private:
         if (used >= 0 && used % header_.recordSize != 0)
             ThrowDamaged(path_, QStringLiteral("data block %1 has a bad size").arg(n));
         if (blockRecords_ > capacity) blockRecords_ = 0;
+        // The file may end inside its last block, after the records it holds.
+        if (kBlockHeader + static_cast<qint64>(blockRecords_) * header_.recordSize > available)
+            ThrowDamaged(path_, QStringLiteral("the file ends inside data block %1").arg(n));
+        recordsInBlocks_ += blockRecords_;
         recordInBlock_ = 0;
         return true;
     }
 
-    // The bytes of block n, read with its neighbours in one run.
-    const char* BlockBytes(int n) {
+    // The bytes of block n, read with its neighbours in one run, and how
+    // many of them the file holds: all but at the end of the file.
+    const char* BlockBytes(int n, qint64& available) {
         if (n < runFirst_ || n >= runFirst_ + runCount_) {
             const qint64 start =
                 header_.headerSize + static_cast<qint64>(n - 1) * header_.blockSize;
             const int count = std::min(runBlocks_, header_.fileBlocks - n + 1);
             const qint64 want =
                 std::min<qint64>(static_cast<qint64>(count) * header_.blockSize, fileSize_ - start);
-            if (want < header_.blockSize)
+            if (want <= 0)
                 ThrowDamaged(path_, QStringLiteral("the file ends inside data block %1").arg(n));
             run_.resize(want);
             if (!file_.seek(start) || file_.read(run_.data(), want) != want)
                 ThrowDamaged(path_, QStringLiteral("data block %1 cannot be read").arg(n));
             runFirst_ = n;
-            runCount_ = static_cast<int>(want / header_.blockSize);
+            runCount_ = static_cast<int>((want + header_.blockSize - 1) / header_.blockSize);
         }
-        return run_.constData() + static_cast<qint64>(n - runFirst_) * header_.blockSize;
+        const qint64 at = static_cast<qint64>(n - runFirst_) * header_.blockSize;
+        available = std::min<qint64>(header_.blockSize, run_.size() - at);
+        if (available < kBlockHeader)
+            ThrowDamaged(path_, QStringLiteral("the file ends inside data block %1").arg(n));
+        return run_.constData() + at;
     }
 
     // Milliseconds since the start of year 1 as a TDateTime, the same
@@ -463,6 +482,7 @@ private:
     const char* blockData_ = nullptr;
     int blockRecords_ = 0;
     int recordInBlock_ = 0;
+    qint64 recordsInBlocks_ = 0;  // of the blocks loaded so far
     int runBlocks_ = kRunBlocks;
     std::unique_ptr<BlobFile> blobs_;
     QByteArray blobBuffer_;

@@ -332,7 +332,9 @@ private:
         const bool chosen = info_.version != 0;
         for (int i = 0; i < static_cast<int>(info_.fields.size()); ++i) {
             FieldDef& f = info_.fields[i];
-            if (f.nativeType == 0) f.nativeType = TypeForField(f.type);
+            // A field of a Paradox header (a rewrite's) keeps its own sizes.
+            const bool described = f.nativeType != 0;
+            if (!described) f.nativeType = TypeForField(f.type);
             const int type = f.nativeType;
             if (FieldTypeOf(type) == ftUnknown)
                 throw EDBEngineError(
@@ -374,11 +376,14 @@ private:
                     break;
                 default:
                     if (IsBlobType(type)) {
-                        if (f.size == 0) f.size = 10;
-                        if (f.size < 1 || f.size > 240)
+                        // The size is the bytes of the value kept in the
+                        // record; a field given by its type alone keeps ten.
+                        // None at all is what the smallest field has.
+                        if (f.size == 0 && !described) f.size = 10;
+                        if (f.size < 0 || f.size > 240)
                             throw EDBEngineError(
                                 QStringLiteral(
-                                    "Cannot create table %1: field %2 needs a size of 1 to 240.")
+                                    "Cannot create table %1: field %2 needs a size of 0 to 240.")
                                     .arg(path_, f.name));
                         bytes = f.size + 10;
                         hasBlobs_ = true;

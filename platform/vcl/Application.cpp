@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTranslator>
 
+#include "rtl/ProgramFiles.h"
 #include "vcl/Events.h"
 #include "vcl/Form.h"
 #include "vcl/Interaction.h"
@@ -56,11 +57,13 @@ void TApplication::Initialize() {
 }
 
 QString TApplication::Title() const {
-    return QGuiApplication::applicationDisplayName();
+    return title_.isEmpty() ? QCoreApplication::applicationName() : title_;
 }
 
 void TApplication::SetTitle(const QString& title) {
-    QGuiApplication::setApplicationDisplayName(title);
+    // Kept here and not as Qt's display name, which the platform appends
+    // to the title of every window.
+    title_ = title;
 }
 
 int TApplication::Run() {
@@ -102,15 +105,11 @@ void TApplication::HandleException(std::exception_ptr error) {
 }
 
 bool TApplication::HelpContext(int /*context*/) {
-    // The help text lies beside the program, under the help file's name
-    // or the same name with ".html".
-    const QDir dir(QCoreApplication::applicationDirPath());
+    // The help text lies beside the program or in its installed data
+    // folder, under the help file's name or the same name with ".html".
     QString found;
     for (const QString& name : {helpFile_, QFileInfo(helpFile_).completeBaseName() + ".html"})
-        if (!name.isEmpty() && dir.exists(name)) {
-            found = dir.filePath(name);
-            break;
-        }
+        if (!name.isEmpty() && !(found = rtl::FindProgramFile(name)).isEmpty()) break;
     if (!help_) {
         help_ = std::make_unique<QTextBrowser>();
         help_->resize(640, 480);

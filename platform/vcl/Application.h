@@ -22,6 +22,8 @@ public:
     // buttons and dialogs, and the mapping of old font names.
     void Initialize();
 
+    // The title of message boxes and the help window; the program's name
+    // until one is set. Window titles stay exactly the forms' captions.
     QString Title() const;
     void SetTitle(const QString& title);
     const QString& HelpFile() const { return helpFile_; }
@@ -56,6 +58,7 @@ public:
     QTextBrowser* HelpWindow() const { return help_.get(); }
 
 private:
+    QString title_;
     QString helpFile_;
     TForm* mainForm_ = nullptr;
     std::unique_ptr<QTextBrowser> help_;

@@ -11,7 +11,12 @@ void ShowMessage(const QString& text) {
 
 TModalResult MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
                         int /*helpContext*/) {
-    return vcl::CurrentInteraction().MessageDlg(text, type, buttons);
+    return vcl::CurrentInteraction().MessageDlg(text, type, buttons, std::nullopt);
+}
+
+TModalResult MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                        int /*helpContext*/, TMsgDlgBtn defaultButton) {
+    return vcl::CurrentInteraction().MessageDlg(text, type, buttons, defaultButton);
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value) {

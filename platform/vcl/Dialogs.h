@@ -12,6 +12,10 @@ void ShowMessage(const QString& text);
 // The button the user chose, as a modal result.
 TModalResult MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
                         int helpContext = 0);
+// The same with Enter choosing DefaultButton: a destructive question
+// defaults to its harmless answer.
+TModalResult MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                        int helpContext, TMsgDlgBtn defaultButton);
 // True on OK; Value then holds the answer, which may be empty.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // The answer on OK, Default on Cancel.

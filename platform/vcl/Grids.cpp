@@ -175,7 +175,9 @@ void TCustomGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rec
                            TGridDrawState state) {
     if (OnDrawCell) {
         painter.save();
+        canvas_ = &painter;
         vcl::Guarded([&] { OnDrawCell(this, col, row, rect, state); });
+        canvas_ = nullptr;
         painter.restore();
     }
 }

@@ -67,6 +67,10 @@ public:
     // The cell at a viewport point; false when none is there.
     bool MouseToCell(const QPoint& at, int& col, int& row) const;
 
+    // The painter while OnDrawCell runs, in viewport coordinates; null
+    // outside it.
+    QPainter* Canvas() const { return canvas_; }
+
     TDrawCellEvent OnDrawCell;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -95,6 +99,7 @@ private:
     int rowHeight_ = 24, defaultColWidth_ = 64;
     int row_ = 1, col_ = 1, topRow_ = 1;
     TGridOptions options_{goFixedHorzLine, goFixedVertLine, goHorzLine, goVertLine};
+    QPainter* canvas_ = nullptr;
 };
 
 class TDrawGrid : public TCustomGrid {

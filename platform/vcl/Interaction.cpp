@@ -62,11 +62,24 @@ QString Describe(TMsgDlgType type) {
     return {};
 }
 
+namespace {
+
+const std::pair<TMsgDlgBtn, const char*> kButtonNames[] = {
+    {mbYes, "Yes"},       {mbNo, "No"},       {mbOK, "OK"},
+    {mbCancel, "Cancel"}, {mbAbort, "Abort"}, {mbRetry, "Retry"},
+    {mbIgnore, "Ignore"}, {mbAll, "All"},     {mbHelp, "Help"}};
+
+}  // namespace
+
+QString DescribeDefault(std::optional<TMsgDlgBtn> button) {
+    if (!button) return {};
+    for (const auto& [b, name] : kButtonNames)
+        if (b == *button) return QStringLiteral("default ") + QString::fromLatin1(name);
+    return {};
+}
+
 QString Describe(const TMsgDlgButtons& buttons) {
-    static const std::pair<TMsgDlgBtn, const char*> names[] = {
-        {mbYes, "Yes"},       {mbNo, "No"},       {mbOK, "OK"},
-        {mbCancel, "Cancel"}, {mbAbort, "Abort"}, {mbRetry, "Retry"},
-        {mbIgnore, "Ignore"}, {mbAll, "All"},     {mbHelp, "Help"}};
+    const auto& names = kButtonNames;
     QStringList parts;
     for (const auto& [button, name] : names)
         if (buttons.Has(button)) parts << QString::fromLatin1(name);

@@ -27,6 +27,8 @@ TModalResult ResultOf(TMsgDlgBtn button);
 // The box's kind and buttons in words ("confirmation Yes/No"), for records.
 QString Describe(TMsgDlgType type);
 QString Describe(const TMsgDlgButtons& buttons);
+// "default No", or empty for the box's own default.
+QString DescribeDefault(std::optional<TMsgDlgBtn> button);
 
 // What a file dialog is asked: the filter as (description, masks) pairs.
 struct FileDialogRequest {
@@ -51,8 +53,10 @@ public:
     // Runs Form's modal loop until its modal result is set; the result.
     virtual TModalResult ShowModal(TForm& form) = 0;
     virtual void ShowMessage(const QString& text) = 0;
+    // Enter chooses DefaultButton when given, else the box's first button.
     virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type,
-                                    const TMsgDlgButtons& buttons) = 0;
+                                    const TMsgDlgButtons& buttons,
+                                    std::optional<TMsgDlgBtn> defaultButton) = 0;
     // True on OK, with Value changed to the answer (which may be empty).
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // True on OK, with Font changed to the chosen one.

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "vcl/Application.h"
 #include "vcl/Form.h"
 
 namespace vcl {
@@ -19,7 +20,7 @@ QWidget* BoxParent() {
 }
 
 QString BoxTitle() {
-    return QApplication::applicationDisplayName();
+    return Application->Title();
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ void QtInteraction::ShowMessage(const QString& text) {
 }
 
 TModalResult QtInteraction::MessageDlg(const QString& text, TMsgDlgType type,
-                                       const TMsgDlgButtons& buttons) {
+                                       const TMsgDlgButtons& buttons,
+                                       std::optional<TMsgDlgBtn> defaultButton) {
     static const std::pair<TMsgDlgType, QMessageBox::Icon> icons[] = {
         {mtWarning, QMessageBox::Warning},
         {mtError, QMessageBox::Critical},
@@ -53,7 +55,10 @@ TModalResult QtInteraction::MessageDlg(const QString& text, TMsgDlgType type,
     QMessageBox box(icon, BoxTitle(), text, QMessageBox::NoButton, BoxParent());
     const TMsgDlgButtons shown = buttons.Empty() ? TMsgDlgButtons{mbOK} : buttons;
     for (const auto& [b, q] : qtButtons)
-        if (shown.Has(b)) box.addButton(q);
+        if (shown.Has(b)) {
+            QPushButton* button = box.addButton(q);
+            if (defaultButton == b) box.setDefaultButton(button);
+        }
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& [b, q] : qtButtons)

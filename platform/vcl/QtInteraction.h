@@ -9,8 +9,8 @@ class QtInteraction : public Interaction {
 public:
     TModalResult ShowModal(TForm& form) override;
     void ShowMessage(const QString& text) override;
-    TModalResult MessageDlg(const QString& text, TMsgDlgType type,
-                            const TMsgDlgButtons& buttons) override;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                            std::optional<TMsgDlgBtn> defaultButton) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool FontDialog(QFont& font) override;
     std::optional<FileDialogAnswer> FileDialog(const FileDialogRequest& request) override;

@@ -187,8 +187,11 @@ void Script::ShowMessage(const QString& text) {
 }
 
 TModalResult Script::MessageDlg(const QString& text, TMsgDlgType type,
-                                const TMsgDlgButtons& buttons) {
-    shown_.push_back({BoxKind::Dialog, Describe(type) + u' ' + Describe(buttons), text});
+                                const TMsgDlgButtons& buttons,
+                                std::optional<TMsgDlgBtn> defaultButton) {
+    QString caption = Describe(type) + u' ' + Describe(buttons);
+    if (defaultButton) caption += u' ' + DescribeDefault(defaultButton);
+    shown_.push_back({BoxKind::Dialog, caption, text});
     const Step step = Take(BoxKind::Dialog, [&](const Step& s) {
         return TextFits(s.text, text) && (!s.type || *s.type == type) &&
                (!s.buttons || *s.buttons == buttons);
@@ -197,7 +200,7 @@ TModalResult Script::MessageDlg(const QString& text, TMsgDlgType type,
 }
 
 bool Script::InputQuery(const QString& caption, const QString& prompt, QString& value) {
-    shown_.push_back({BoxKind::Input, caption, prompt});
+    shown_.push_back({BoxKind::Input, caption, prompt, value});
     const Step step = Take(BoxKind::Input, [&](const Step& s) { return TextFits(s.text, prompt); });
     if (!step.answer) return false;
     value = *step.answer;

@@ -29,8 +29,9 @@ enum class BoxKind { Modal, Message, Dialog, Input, Font, File, Error };
 
 struct ShownBox {
     BoxKind kind;
-    QString caption;  // form name, input caption, dialog title, box kind and buttons
-    QString text;     // message, prompt, form caption
+    QString caption;    // form name, input caption, dialog title, box kind and buttons
+    QString text;       // message, prompt, form caption
+    QString offered{};  // the value an input box started with
 };
 
 QString Describe(const ShownBox& box);
@@ -93,8 +94,8 @@ public:
     // The seam.
     TModalResult ShowModal(TForm& form) override;
     void ShowMessage(const QString& text) override;
-    TModalResult MessageDlg(const QString& text, TMsgDlgType type,
-                            const TMsgDlgButtons& buttons) override;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                            std::optional<TMsgDlgBtn> defaultButton) override;
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool FontDialog(QFont& font) override;
     std::optional<FileDialogAnswer> FileDialog(const FileDialogRequest& request) override;

@@ -3,7 +3,7 @@
 // tables chosen and opened.
 #include "RunFixture.h"
 #include "engine/AliasCatalog.h"
-#include "engine/Sqlite.h"
+#include "engine/local/Sqlite.h"
 #include "workspace/Alias.h"
 #include "workspace/TableForm.h"
 
@@ -16,7 +16,7 @@ protected:
         {
             engine::SqliteDatabase file(shop);
             file.exec(QStringLiteral(
-                "CREATE TABLE CUST (Id INTEGER PRIMARY KEY, Name VARCHAR(20));"
+                "CREATE TABLE CUST (Id INTEGER, Name VARCHAR(20));"
                 "INSERT INTO CUST VALUES (1, 'Иванов'), (2, 'Smith');"
                 "CREATE TABLE SALE (No INTEGER, Id INTEGER, Amount MONEY);"
                 "INSERT INTO SALE VALUES (10, 1, 5), (11, 2, 7), (12, 1, 3);"));

@@ -142,7 +142,7 @@ const ItemCase kItems[] = {
     {"N39", "PopupMenu1", "Разукрасить по полю"},
     {"N7", "PopupMenu1", "Формат"},
     {"N14", "PopupMenu1", "Включить Мемо просмотр"},
-    {"", "PopupMenu1", ""},
+    {"", "PopupMenu1", "-"},
     {"N20", "PopupMenu1", "Удалить записи"},
 
     {"N9", "PopupMenu2", "Шрифт"},

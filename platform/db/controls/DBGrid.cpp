@@ -159,10 +159,18 @@ int TDBGrid::DefaultColumnWidth(const TField& field) const {
     const int dataWidth = chars > 0 ? chars * metrics.averageCharWidth()
                                     : DateTimeTextWidth(field.DataType(), metrics);
     const int titleWidth = QFontMetrics(titleFont_).horizontalAdvance(field.DisplayLabel());
+    return std::max(dataWidth, titleWidth) + cellMargin();
+}
+
+int TDBGrid::TextColumnWidth(const QString& text, const QFont& font) const {
+    return QFontMetrics(font).horizontalAdvance(text) + cellMargin();
+}
+
+int TDBGrid::cellMargin() const {
     // Room for the text margins the style draws a cell with, and for the
     // grid line that takes the column's last pixel.
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    return std::max(dataWidth, titleWidth) + std::max(6, margin) + (showGrid() ? 1 : 0);
+    return std::max(6, margin) + (showGrid() ? 1 : 0);
 }
 
 // ---- following the dataset

@@ -56,6 +56,9 @@ public:
 
     // The width a new default column gets for a field.
     int DefaultColumnWidth(const TField& field) const;
+    // The width a column needs to show Text whole in Font: the text and
+    // the margins and grid line the cell is drawn with.
+    int TextColumnWidth(const QString& text, const QFont& font) const;
 
     TNotifyEvent OnDblClick;
     // Sees every typed character first; the grid then gets it as left by
@@ -90,6 +93,7 @@ private:
     // Puts the view's current cell on the dataset's current record.
     void followDataSet();
     void updateRowHeight();
+    int cellMargin() const;
     // Edit, set the field's text, Post; false when the dataset refused.
     bool editCell(int row, int column, const QString& text);
     void cellParams(int row, int column, TCellFont& font, QColor& background, bool highlight);

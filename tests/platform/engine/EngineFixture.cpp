@@ -1,5 +1,5 @@
 // The sales database of the engine's statement tests.
-#include "EngineFixture.h"
+#include "platform/engine/EngineFixture.h"
 
 #include "rtl/Exceptions.h"
 

@@ -6,8 +6,8 @@
 
 #include <QStringList>
 
-#include "engine/Connection.h"
-#include "engine/MemoryTable.h"
+#include "engine/local/Connection.h"
+#include "engine/local/MemoryTable.h"
 
 namespace enginetest {
 

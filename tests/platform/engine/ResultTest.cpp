@@ -1,7 +1,7 @@
 // Results: the packed store gives back every kind of value and any record
 // by number; live results change their table and are written back; other
 // results are read-only; opening a statement without a result set says so.
-#include "EngineFixture.h"
+#include "platform/engine/EngineFixture.h"
 #include "rtl/Exceptions.h"
 
 namespace enginetest {

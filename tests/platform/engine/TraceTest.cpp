@@ -1,7 +1,7 @@
 // The trace: one callback gets each message with its category, only for the
 // categories switched on; texts say what happened.
-#include "EngineFixture.h"
 #include "engine/Drivers.h"
+#include "platform/engine/EngineFixture.h"
 #include "platform/rtl/TestFiles.h"
 #include "rtl/Exceptions.h"
 #include "rtl/StringList.h"

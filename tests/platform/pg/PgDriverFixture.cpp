@@ -2,6 +2,7 @@
 #include "PgDriverFixture.h"
 
 #include "engine/Drivers.h"
+#include "pg/PgDriver.h"
 #include "rtl/StringList.h"
 
 namespace pgtest {
@@ -51,6 +52,7 @@ std::unique_ptr<engine::DriverConnection> PgDriverTest::open(engine::TraceSink t
     options.rules = rules;
     options.trace = std::move(trace);
     options.login = &login;
+    options.servers = std::span(&engine::kPgServerDriver, 1);
     return engine::OpenDatabase(QStringLiteral("PG"), aliases, options);
 }
 

@@ -7,6 +7,7 @@
 #include "PgDriverFixture.h"
 #include "engine/Drivers.h"
 #include "engine/Query.h"
+#include "pg/PgDriver.h"
 #include "rtl/StringList.h"
 
 namespace pgtest {
@@ -46,7 +47,9 @@ TEST_F(PgDriverConnectionTest, UnknownServerAndWrongPasswordRaiseTheServersMessa
     params.SetValue(QStringLiteral("SERVER NAME"), folder.Path());  // no server listens there
     aliases->add(QStringLiteral("NOSERVER"), QStringLiteral("POSTGRESQL"), params);
     try {
-        engine::OpenDatabase(QStringLiteral("NOSERVER"), aliases);
+        engine::OpenOptions options;
+        options.servers = std::span(&engine::kPgServerDriver, 1);
+        engine::OpenDatabase(QStringLiteral("NOSERVER"), aliases, options);
         FAIL() << "connected";
     } catch (const EDBEngineError& e) {
         EXPECT_TRUE(e.Message().contains(folder.Path())) << e.Message().toStdString();

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "PgServer.h"
-#include "engine/PgConnection.h"
+#include "pg/PgConnection.h"
 #include "support/QtPrinters.h"
 
 namespace pgtest {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PgConnection.h"
+#include "pg/PgConnection.h"
 
 namespace pgtest {
 namespace {

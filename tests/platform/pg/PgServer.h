@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-#include "engine/PgParams.h"
+#include "pg/PgParams.h"
 
 namespace pgtest {
 

@@ -4,7 +4,7 @@
 #include <libpq-fe.h>
 
 #include "PgFixture.h"
-#include "engine/PgStatement.h"
+#include "pg/PgStatement.h"
 
 namespace pgtest {
 namespace {

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "PgFixture.h"
-#include "engine/PgStatement.h"
+#include "pg/PgStatement.h"
 
 namespace pgtest {
 namespace {

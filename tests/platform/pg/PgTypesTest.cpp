@@ -4,7 +4,7 @@
 #include <QTimeZone>
 
 #include "PgFixture.h"
-#include "engine/PgStatement.h"
+#include "pg/PgStatement.h"
 
 namespace pgtest {
 namespace {

@@ -7,6 +7,8 @@
 
 #include "FuzzTarget.h"
 #include "TableTestSupport.h"
+#include "tables/ParadoxFormat.h"
+#include "tables/RecordBatch.h"
 
 using namespace tabletest;
 using tables::TableFormat;
@@ -134,12 +136,12 @@ TEST(Damaged, MessagesNameTheFileAndTheFault) {
     QString error = EngineError([&] { ReadAll(db); });
     EXPECT_TRUE(error.contains(db)) << error.toStdString();
 
-    // A Paradox table whose last block is cut off.
+    // A Paradox table whose file ends inside the record of its last block.
     TableInfo info;
     info.fields = {Field("N", ftInteger)};
     const QString cut = dir.filePath("cut.db");
     WriteTable(cut, info, {{Value::Int(1)}});
-    PutFile(cut, FileBytes(cut).left(2048 + 100));
+    PutFile(cut, FileBytes(cut).left(2048 + 8));
     error = EngineError([&] { ReadAll(cut); });
     EXPECT_TRUE(error.contains(cut) && error.contains("ends inside data block 1"))
         << error.toStdString();
@@ -173,6 +175,48 @@ TEST(Damaged, MessagesNameTheFileAndTheFault) {
     PutFile(loop, bytes);
     error = EngineError([&] { ReadAll(loop); });
     EXPECT_TRUE(error.contains("chain of data blocks")) << error.toStdString();
+}
+
+// A Paradox header counting more records than the data blocks hold (500
+// over 20) has lost records: every way of reading it says so, naming the
+// file and both counts, after the records that are there.
+TEST(Damaged, ParadoxHeaderCountingMoreRecordsThanItsBlocksIsRefused) {
+    QTemporaryDir dir;
+    TableInfo info;
+    info.fields = {Field("N", ftInteger), Field("S", ftString, 8)};
+    std::vector<Record> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back({Value::Int(i), Value::Text("x")});
+    const QString path = dir.filePath("lost.db");
+    WriteTable(path, info, rows);
+    QByteArray bytes = FileBytes(path);
+    tables::PutLe32(bytes.data() + tables::paradox::kHdrNumRecords, 500);
+    PutFile(path, bytes);
+
+    const QString expected = QStringLiteral(
+                                 "Table file %1 is damaged or not a table: the header counts 500 "
+                                 "records but the data blocks hold 20.")
+                                 .arg(path);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        auto reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
+        std::vector<Record> got;
+        Record r;
+        EXPECT_EQ(EngineError([&] {
+                      while (reader->Next(r)) got.push_back(r);
+                  }),
+                  expected);
+        EXPECT_EQ(got, rows);
+
+        reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
+        EXPECT_EQ(EngineError([&] { reader->Scan([](qint64, const Record*, size_t) {}); }),
+                  expected);
+        reader = tables::OpenTable(path);
+        reader->SetThreads(threads);
+        EXPECT_EQ(EngineError([&] { reader->ScanBatches([](const tables::RecordBatch&) {}); }),
+                  expected);
+    }
 }
 
 }  // namespace

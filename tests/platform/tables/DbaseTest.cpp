@@ -3,7 +3,7 @@
 // the dBASE III memo with one terminator, the dBASE IV block memo, FoxPro
 // fields with .fpt memos, and the production-index refusal.
 #include "TableTestSupport.h"
-#include "tables/DbaseTable.h"
+#include "tables/DbaseFormat.h"
 #include "tables/FileSupport.h"
 
 using namespace tabletest;
@@ -159,6 +159,40 @@ TEST(Dbase, ZeroDriverByteUsesTheDefaultCodePage) {
     EXPECT_EQ(ReadAll(dir.filePath("z.dbf"))[0][0], Value::Text("Щу"));
     auto oem = tables::OpenTable(dir.filePath("z.dbf"), 866);
     EXPECT_EQ(oem->CodePage(), 866);
+}
+
+// A dBASE II table: version 2, a 16-bit record count, 16-byte field
+// descriptors from offset 8, a header of 521 bytes.
+QByteArray DbaseTwoTable() {
+    QByteArray h(521, '\0');
+    h[0] = 0x02;
+    tables::PutLe16(h.data() + 1, 1);
+    h[3] = 1;
+    h[4] = 2;
+    h[5] = 85;
+    tables::PutLe16(h.data() + 6, 6);
+    std::memcpy(h.data() + 8, "NAME", 4);
+    h[8 + 11] = 'C';
+    h[8 + 12] = 5;
+    h[8 + 16] = 0x0D;
+    return h + " abcde\x1A";
+}
+
+// Tables of formats the program does not read are refused saying what they are.
+TEST(Dbase, ForeignFormatsAreNamed) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.dbf");
+    const std::pair<QByteArray, QString> cases[] = {
+        {DbaseTwoTable(), QStringLiteral("Table %1 is a dBASE II table, which is not supported.")},
+        {HandTable(0x04, 0x57, {{"N", 'C', 2, 0}}, {" ab"}),
+         QStringLiteral("Table %1 is a dBASE 7 table, which is not supported.")},
+        {HandTable(0x30, 0x03, {{"V", 'V', 10, 0}}, {" abcdefghij"}),
+         QStringLiteral("Table %1: field V has type V, which is not supported.")},
+    };
+    for (const auto& [bytes, message] : cases) {
+        PutFile(path, bytes);
+        EXPECT_EQ(EngineError([&] { ReadAll(path); }), message.arg(path));
+    }
 }
 
 TEST(Dbase, DbaseThreeMemoEndsAtTheFirstTerminator) {

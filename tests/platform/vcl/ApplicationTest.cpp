@@ -18,7 +18,10 @@ namespace {
 
 TEST(App, TitleAndHelpWindow) {
     Application->SetTitle("Генератор запросов");
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Генератор запросов"));
+    EXPECT_EQ(Application->Title(), QStringLiteral("Генератор запросов"));
+    // The platform appends a display name of the application's own to every
+    // window title: there is none, so a form's title is its caption alone.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
     Application->SetHelpFile("Query.hlp");
     EXPECT_FALSE(Application->HelpContext(0));  // no help text beside the tests

@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include "FExample.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/ComCtrls.h"
@@ -152,6 +153,20 @@ TEST(MenuItem, CheckMarkBelongsToTheProgramAndTagsAndCaptionsStay) {
     EXPECT_EQ(date->Parent(), settings);
     TMenuItem* line = settings->AddNew("N99", "-");
     EXPECT_TRUE(line->IsLine());
+    EXPECT_EQ(line->Caption(), QStringLiteral("-"));
+    // What a menu paints for the line: a separator with no text beside it.
+    struct Painted : QMenu {
+        using QMenu::initStyleOption;
+    } painted;
+    painted.addAction(&line->Action());
+    QStyleOptionMenuItem option;
+    painted.initStyleOption(&option, &line->Action());
+    EXPECT_EQ(option.menuItemType, QStyleOptionMenuItem::Separator);
+    EXPECT_EQ(option.text, QString());
+    line->SetCaption("Дату");
+    EXPECT_FALSE(line->IsLine());
+    EXPECT_EQ(line->Action().text(), QStringLiteral("Дату"));
+    line->SetCaption("-");
     date->Free();
     EXPECT_EQ(settings->Count(), 1);
     EXPECT_EQ(owner.FindComponent("N23"), nullptr);

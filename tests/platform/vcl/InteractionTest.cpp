@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
@@ -32,6 +35,29 @@ TEST(Seam, MessageDlgReturnsTheScriptedButtonAndRecordsKindAndButtons) {
               QStringLiteral("dialog confirmation Yes/No \"Удалить записи?\"\n"
                              "dialog warning Yes/No/Cancel \"У Вас незавершенная транзакция . "
                              "Внести изменения в таблицу ?\""));
+}
+
+TEST(Seam, ADefaultButtonOtherThanTheFirstIsRecorded) {
+    TestScript script;
+    script.Dialog(mtConfirmation, {mbYes, mbNo}, "Удалить записи?", mrNo);
+    EXPECT_EQ(MessageDlg("Удалить записи?", mtConfirmation, {mbYes, mbNo}, 0, mbNo), mrNo);
+    EXPECT_EQ(script.Shown().back().caption, QStringLiteral("confirmation Yes/No default No"));
+}
+
+TEST(Seam, OnScreenEnterChoosesTheDefaultButtonGiven) {
+    // The user presses Enter as soon as the box is up.
+    QString defaultText;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (box->defaultButton()) defaultText = box->defaultButton()->text();
+        box->defaultButton() ? box->defaultButton()->click() : box->reject();
+    });
+    press.start(10);
+    vcl::QtInteraction screen;
+    EXPECT_EQ(screen.MessageDlg("Удалить записи?", mtConfirmation, {mbYes, mbNo}, mbNo), mrNo);
+    EXPECT_FALSE(defaultText.isEmpty());
 }
 
 TEST(Seam, InputQueryTellsAnEmptyAnswerFromCancel) {

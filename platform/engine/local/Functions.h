@@ -1,0 +1,46 @@
+// The SQL functions the emitted statements call where SQLite's own differ
+// from the dialect: LIKE with regard to case in every script, UPPER and
+// LOWER beyond ASCII, EXTRACT on the stored date and time texts, and "+"
+// when only the run shows whether it joins strings or adds numbers; and the
+// alphabetical order of texts (collation QGTEXT, MIN and MAX as qg_min and
+// qg_max) that sorting uses, while comparisons keep comparing by code point.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/local/Sqlite.h"
+
+namespace engine {
+
+void RegisterFunctions(SqliteDatabase& db);
+
+// A LIKE pattern on UTF-8 texts: "%" any run, "_" one character, the
+// escape character (when given) makes the next pattern character literal;
+// case counts.
+class LikePattern {
+public:
+    LikePattern(std::string pattern, std::string escape);
+    bool matches(std::string_view value) const;
+    const std::string& pattern() const { return pattern_; }
+    const std::string& escape() const { return escape_; }
+
+private:
+    struct Item {
+        int kind;  // 0 "%", 1 "_", 2 a literal character
+        size_t offset, length;
+    };
+    std::string pattern_;
+    std::string escape_;
+    std::vector<Item> items_;
+};
+
+// Alphabetical order of UTF-8 texts in Latin and Cyrillic script: letters
+// regardless of case, "ё" right after "е"; then lower case before upper case;
+// then the bytes, so that only equal texts compare equal. Returns -1, 0, 1.
+int CompareText(std::string_view a, std::string_view b);
+
+bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape = {});
+
+}  // namespace engine

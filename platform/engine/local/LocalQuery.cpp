@@ -1,0 +1,247 @@
+// Preparing and running statements of the local dialect on SQLite: the
+// parameters bound, the result stepped into its store, changes bracketed so
+// that a failure half way undoes them.
+#include "engine/local/LocalQuery.h"
+
+#include <QElapsedTimer>
+
+#include "engine/FieldKinds.h"
+#include "engine/local/ConnectionImpl.h"
+#include "engine/local/LiveEdit.h"
+#include "engine/local/ParamBinding.h"
+#include "engine/local/SqlValue.h"
+#include "engine/sql/Parser.h"
+#include "engine/sql/Translator.h"
+#include "rtl/Exceptions.h"
+
+namespace engine {
+
+namespace {
+
+bool IsBlobType(TFieldType t) {
+    return StorageClassOf(t) == StorageClass::Blob || t == ftMemo || t == ftFmtMemo;
+}
+
+class LocalQuery : public Query {
+public:
+    LocalQuery(std::shared_ptr<Connection::Impl> impl, Statement statement, Translation translation,
+               bool live)
+        : Query(statement.kind, statement.paramNames),
+          impl_(std::move(impl)),
+          statement_(std::move(statement)),
+          translation_(std::move(translation)),
+          live_(live && translation_.liveTable >= 0 &&
+                !translation_.tables[static_cast<size_t>(translation_.liveTable)]->readOnly()) {
+        if (translation_.sql.isEmpty()) return;
+        impl_->report(TraceCategory::Vendor,
+                      QStringLiteral("sqlite3_prepare_v2: ") + translation_.sql);
+        stmt_ = std::make_unique<SqliteStatement>(*impl_->db, translation_.sql);
+    }
+
+    ~LocalQuery() override {
+        if (stmt_) impl_->report(TraceCategory::Statement, QStringLiteral("Statement freed"));
+    }
+
+    QString nativeText() const override { return translation_.sql; }
+
+    Outcome run() override {
+        try {
+            return runTraced();
+        } catch (const EDBEngineError& e) {
+            impl_->report(TraceCategory::Error, QStringLiteral("Error: ") + e.Message());
+            throw;
+        }
+    }
+
+private:
+    Outcome runTraced();
+    Outcome runDefinition();
+    Outcome runChange();
+    Result readResult();
+    void bindParams();
+
+    std::shared_ptr<Connection::Impl> impl_;  // before stmt_: outlives it
+    Statement statement_;
+    Translation translation_;
+    bool live_;
+    std::unique_ptr<SqliteStatement> stmt_;
+};
+
+void LocalQuery::bindParams() {
+    stmt_->reset();
+    for (size_t i = 0; i < params().size(); ++i) {
+        const Param& p = params()[i];
+        if (!p.assigned)
+            throw EDBEngineError(QStringLiteral("No value for parameter %1").arg(p.name));
+        Bind(*stmt_, static_cast<int>(i) + 1,
+             AsDeclared(p, translation_.paramContext[i], *impl_->rules));
+    }
+}
+
+Query::Outcome LocalQuery::runTraced() {
+    QElapsedTimer timer;
+    timer.start();
+    if (kind() == StatementKind::CreateTable || kind() == StatementKind::DropTable)
+        return runDefinition();
+    for (size_t i = 0; i < translation_.tables.size(); ++i) {
+        const auto& source = translation_.tables[i];
+        impl_->refresh(source);
+        auto& entry = impl_->entry(source);
+        if (kind() != StatementKind::Select && static_cast<int>(i) == translation_.target)
+            impl_->requireAll(entry);
+        else
+            impl_->require(entry, translation_.usedColumns[i]);
+    }
+    bindParams();
+    impl_->report(TraceCategory::Execute, QStringLiteral("Execute: ") + translation_.sql);
+    if (kind() != StatementKind::Select) {
+        Outcome outcome = runChange();
+        impl_->report(TraceCategory::Execute, QStringLiteral("%1 records changed in %2 ms")
+                                                  .arg(outcome.changed)
+                                                  .arg(TraceMilliseconds(timer)));
+        return outcome;
+    }
+    Result result = readResult();
+    impl_->report(TraceCategory::Statement, QStringLiteral("Fetched %1 records in %2 ms")
+                                                .arg(result.recordCount())
+                                                .arg(TraceMilliseconds(timer)));
+    return {std::move(result), 0};
+}
+
+Query::Outcome LocalQuery::runDefinition() {
+    Connection::Impl& impl = *impl_;
+    const QString& name = statement_.targets[0]->name;
+    impl.report(TraceCategory::Execute,
+                QStringLiteral("Execute: ") +
+                    (kind() == StatementKind::CreateTable ? QStringLiteral("CREATE TABLE ")
+                                                          : QStringLiteral("DROP TABLE ")) +
+                    name);
+    if (kind() == StatementKind::CreateTable) {
+        std::vector<ColumnDef> columns;
+        for (const auto& c : statement_.columns) columns.push_back({c.name, c.type, c.size});
+        impl.catalog->createTable(name, columns, statement_.primaryKey);
+        // Only once made: a refused name keeps its table's open changes.
+        impl.forget(name);
+    } else {
+        impl.forget(name);
+        impl.catalog->dropTable(name);
+    }
+    return {};
+}
+
+Query::Outcome LocalQuery::runChange() {
+    Connection::Impl& impl = *impl_;
+    const auto& source = translation_.tables[static_cast<size_t>(translation_.target)];
+    Connection::Impl::Entry& entry = impl.entry(source);
+    if (entry.data) entry.data->beginChanges();
+    qint64 changed = 0;
+    try {
+        while (stmt_->step()) {
+        }
+        changed = impl.db->changes();
+    } catch (...) {
+        stmt_->reset();
+        if (entry.data) entry.data->rollbackChanges();
+        throw;
+    }
+    stmt_->reset();
+    if (entry.data) entry.data->endChanges();
+    impl.changesDone(entry);
+    return {std::nullopt, changed};
+}
+
+Result LocalQuery::readResult() {
+    std::vector<ResultField> fields = translation_.fields;
+    // A column whose type the statement does not tell (a bare parameter)
+    // takes the type of the value given.
+    for (auto& f : fields)
+        if (f.type == ftUnknown && f.param >= 0)
+            f.type = params()[static_cast<size_t>(f.param)].dataType;
+    const int n = static_cast<int>(fields.size());
+    Result result(fields);
+    RecordStore& store = result.store();
+    std::vector<qint64> rowIds;
+    sqlite3_stmt* raw = stmt_->handle();
+    qint64 blobBytes = 0;
+    while (stmt_->step()) {
+        store.begin();
+        for (int c = 0; c < n; ++c) {
+            const TFieldType type = fields[static_cast<size_t>(c)].type;
+            const int storage = sqlite3_column_type(raw, c);
+            if (storage == SQLITE_NULL) {
+                store.addNull();
+            } else if (storage == SQLITE_TEXT && IsTextType(type)) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+                const int length = sqlite3_column_bytes(raw, c);
+                store.addText(text, length);
+                if (type != ftString) blobBytes += length;
+            } else if (storage == SQLITE_TEXT && type == ftDate &&
+                       store.addSqlDate(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)),
+                                        sqlite3_column_bytes(raw, c))) {
+                // Dates of decoded tables, read without a conversion each.
+            } else if (storage == SQLITE_INTEGER && IsIntegerType(type)) {
+                store.addInt(sqlite3_column_int64(raw, c));
+            } else if ((storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) &&
+                       IsFloatType(type)) {
+                store.addDouble(sqlite3_column_double(raw, c));
+            } else {
+                if (IsBlobType(type)) blobBytes += sqlite3_column_bytes(raw, c);
+                store.add(ValueFromStatement(raw, c, type));
+            }
+        }
+        store.finish();
+        if (live_) rowIds.push_back(sqlite3_column_int64(raw, n));
+    }
+    stmt_->reset();
+    if (blobBytes > 0)
+        impl_->report(TraceCategory::Blob,
+                      QStringLiteral("BLOB and memo values read: %1 bytes").arg(blobBytes));
+    for (int c = 0; c < n; ++c) {
+        auto& f = result.fields()[static_cast<size_t>(c)];
+        if (f.type != ftUnknown) continue;
+        for (qint64 i = 0; i < result.recordCount(); ++i) {
+            const Value v = result.value(i, c);
+            if (!IsNull(v)) {
+                f.type = TypeOfValue(v);
+                break;
+            }
+        }
+    }
+    if (live_) {
+        const auto& source = translation_.tables[static_cast<size_t>(translation_.liveTable)];
+        result.makeLive(MakeLiveEditor(impl_, source, translation_.liveColumns), std::move(rowIds));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<Query> PrepareLocal(const std::shared_ptr<Connection::Impl>& impl,
+                                    const QString& text, bool live) {
+    impl->report(TraceCategory::Prepare, QStringLiteral("Prepare: ") + text);
+    const auto build = [&](bool withRowId) -> std::unique_ptr<Query> {
+        Statement statement = ParseStatement(text);
+        Translation translation;
+        if (statement.kind != StatementKind::CreateTable &&
+            statement.kind != StatementKind::DropTable) {
+            translation = Translate(
+                statement, text, *impl->catalog, *impl->rules,
+                [&impl](const std::shared_ptr<TableSource>& source) {
+                    return impl->entry(source).sqlName;
+                },
+                withRowId);
+        }
+        return std::make_unique<LocalQuery>(impl, std::move(statement), std::move(translation),
+                                            withRowId);
+    };
+    if (!live) return build(false);
+    try {
+        return build(true);
+    } catch (const EDBEngineError&) {
+        // A table without record numbers (a view) gives a read-only result;
+        // any other fault shows again below.
+        return build(false);
+    }
+}
+
+}  // namespace engine
