@@ -7,6 +7,13 @@
 
 namespace engine {
 
+EDBEngineError RecordChangedMeanwhile(const QString& table) {
+    return EDBEngineError(
+        QStringLiteral("The record is no longer in %1 as it was read; it was changed or deleted "
+                       "meanwhile. Open the result again")
+            .arg(table));
+}
+
 namespace {
 
 // Tags of the packed values; dates, times and date-times are kept as
@@ -330,7 +337,7 @@ qint64 Result::insert(const Record& values) {
 void Result::remove(qint64 index) {
     requireLive();
     check(index);
-    editor_->remove(rowIds_[static_cast<size_t>(index)]);
+    editor_->remove(rowIds_[static_cast<size_t>(index)], record(index));
     store_.remove(index);
     rowIds_.erase(rowIds_.begin() + static_cast<std::ptrdiff_t>(index));
 }

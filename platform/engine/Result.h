@@ -12,6 +12,7 @@
 
 #include "engine/Value.h"
 #include "engine/sql/Translator.h"
+#include "rtl/Exceptions.h"
 
 namespace engine {
 
@@ -83,8 +84,13 @@ public:
     virtual bool canModify(int field) const = 0;
     virtual Record update(qint64 rowId, const Record& current, const Record& values) = 0;
     virtual Record insert(const Record& values, qint64& rowId) = 0;
-    virtual void remove(qint64 rowId) = 0;
+    // current: the record as the result shows it.
+    virtual void remove(qint64 rowId, const Record& current) = 0;
 };
+
+// What a live edit raises when another user or program changed or deleted
+// the record since the result was read: the edit did not happen.
+EDBEngineError RecordChangedMeanwhile(const QString& table);
 
 class Result {
 public:

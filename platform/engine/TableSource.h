@@ -88,6 +88,9 @@ public:
     virtual bool readOnly() const { return false; }
     // How messages name the table (its path for a file).
     virtual QString tableName() const { return QStringLiteral("(table)"); }
+    // The table's file, whose locks other programs on the folder honour
+    // (see tables::TableLock); empty for a table that is not a file.
+    virtual QString filePath() const { return {}; }
 };
 
 class SqliteDatabase;

@@ -73,7 +73,7 @@ public:
         return reread(r, rowId, Record(columns_.size()));
     }
 
-    void remove(qint64 rowId) override {
+    void remove(qint64 rowId, const Record&) override {
         const auto session = lock();
         std::vector<Value> binds;
         const QString where = keyCondition(rowId, binds);
@@ -126,10 +126,7 @@ private:
         // Another user changed the key or removed the record since it was
         // read: nothing was changed, and the edit must not look saved.
         if (r.changed() == 0)
-            throw EDBEngineError(
-                QStringLiteral("The record is no longer in %1 as it was read; it was changed or "
-                               "deleted meanwhile. Open the result again")
-                    .arg(table_->tableName()));
+            throw RecordChangedMeanwhile(table_->tableName());
         return r;
     }
 

@@ -95,6 +95,27 @@ void Connection::Impl::requireAll(Entry& e) {
     require(e, all);
 }
 
+tables::TableLock Connection::Impl::lockForChange(Entry& e) {
+    const QString path = e.source->filePath();
+    if (path.isEmpty() || catalog->isCreated(e.source.get())) return {};
+    tables::TableLock lock(path, tables::LockKind::Writer, this);
+    if (inTransaction && !transactionLocks.count(path))
+        transactionLocks.emplace(path, tables::TableLock(path, tables::LockKind::Writer, this));
+    if (e.data && e.data->modified() && e.data->loadedVersion() != e.source->version())
+        throw EDBEngineError(
+            QStringLiteral("Table %1 was changed by another program while this transaction "
+                           "held changes of it; roll the transaction back and make the changes "
+                           "again")
+                .arg(e.source->tableName()));
+    return lock;
+}
+
+tables::TableLock Connection::Impl::lockForReading(const Entry& e) const {
+    const QString path = e.source->filePath();
+    if (path.isEmpty() || !e.data) return {};
+    return tables::TableLock(path, tables::LockKind::ReadFiles, this);
+}
+
 void Connection::Impl::forget(const QString& name) {
     std::shared_ptr<TableSource> source;
     try {
@@ -177,6 +198,7 @@ void Connection::Impl::writeTransaction() {
     }
     catalog->end();
     dropHidden();
+    transactionLocks.clear();
 }
 
 void Connection::Impl::dropHidden() {
@@ -337,6 +359,7 @@ void Connection::rollback() {
     impl.dropHidden();
     for (auto& [key, e] : impl.tables)
         if (e.data && e.data->modified()) e.data->load();
+    impl.transactionLocks.clear();
     if (impl.nativeTransaction) {
         impl.nativeTransaction = false;
         impl.report(TraceCategory::Vendor, QStringLiteral("sqlite3_exec: ROLLBACK"));

@@ -5,12 +5,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/local/Connection.h"
 #include "engine/local/Sqlite.h"
 #include "engine/local/TableData.h"
 #include "engine/local/TransactionCatalog.h"
 #include "engine/local/VirtualTable.h"
+#include "tables/TableLock.h"
 
 namespace engine {
 
@@ -32,6 +34,9 @@ struct Connection::Impl {
     int counter = 0;
     bool inTransaction = false;
     bool nativeTransaction = false;  // BEGIN sent to the SQLite database
+    // The writer locks of the tables the open transaction changed, held to
+    // its commit or rollback, by file path.
+    std::map<QString, tables::TableLock> transactionLocks;
 
     Impl(std::shared_ptr<TableCatalog> c, std::shared_ptr<const FormatRules> r, TraceSink t);
 
@@ -46,6 +51,14 @@ struct Connection::Impl {
     // Decodes the columns a statement reads, or all of them before a change.
     void require(Entry& e, const std::vector<int>& columns);
     void requireAll(Entry& e);
+    // Takes the writer lock of a table a change is about to touch, before
+    // the change reads it (see refresh): the guard given holds it for one
+    // statement, and a transaction keeps it to its end. Raises when another
+    // program keeps it past the wait, and when the table changed on disk
+    // while this connection holds uncommitted changes of it.
+    tables::TableLock lockForChange(Entry& e);
+    // The file lock of a table about to be decoded, held while it is read.
+    tables::TableLock lockForReading(const Entry& e) const;
     void forget(const QString& name);
     // After a change of a decoded table: written back at once, or left for
     // the commit inside a transaction. A failed write reloads the table, so

@@ -7,6 +7,7 @@
 #include "engine/local/TableValues.h"
 #include "rtl/Exceptions.h"
 #include "tables/Table.h"
+#include "tables/TableLock.h"
 
 namespace engine {
 
@@ -70,6 +71,9 @@ qint64 CopyResultToTable(const Result& result, const std::vector<FieldMapping>& 
         sources.push_back(source);
         info.fields.push_back(FieldFor(result, source, m.destination, info.format));
     }
+    // The table is replaced as a change of it: other programs' writers take
+    // turns with the copy, and their readers wait while its files go in.
+    const tables::TableLock writing(path, tables::LockKind::Writer);
     const QStringList old = TableFiles(path);
     auto writer = tables::CreateTable(path, info);
     tables::Record out(sources.size());
@@ -92,6 +96,7 @@ qint64 CopyResultToTable(const Result& result, const std::vector<FieldMapping>& 
         }
         writer->Append(out);
     }
+    const tables::TableLock replacing(path, tables::LockKind::ReplaceFiles);
     writer->Commit();
     RemoveStaleCompanions(path, old, info.fields);
     return result.recordCount();

@@ -43,6 +43,7 @@ public:
         return patcher_.patch(index, record, columns);
     }
     QString tableName() const override { return path_; }
+    QString filePath() const override { return path_; }
     RecordPatcher& recordPatcher() { return patcher_; }
 
 private:

@@ -45,7 +45,7 @@ public:
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                 .arg(tableSql(*impl), sets.join(QStringLiteral(", ")))
                                 .arg(binds.size() + 1);
-        change(*impl, sql, binds, rowId, true);
+        change(*impl, sql, binds, rowId, &current);
         return reread(*impl, rowId, current);
     }
 
@@ -66,14 +66,14 @@ public:
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(tableSql(*impl), names.join(QStringLiteral(", ")),
                                        places.join(QStringLiteral(", ")));
-        rowId = change(*impl, sql, binds, -1);
+        rowId = change(*impl, sql, binds, -1, nullptr);
         return reread(*impl, rowId, Record(columns_.size()));
     }
 
-    void remove(qint64 rowId) override {
+    void remove(qint64 rowId, const Record& current) override {
         const auto impl = lock();
         change(*impl, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(tableSql(*impl)), {},
-               rowId);
+               rowId, &current);
     }
 
 private:
@@ -83,16 +83,6 @@ private:
         const auto it = impl->tables.find(source_.get());
         if (it == impl->tables.end())
             throw EDBEngineError(QStringLiteral("The table of this result is no longer open"));
-        const auto& data = it->second.data;
-        // Record numbers hold only while the table is as it was read: not
-        // read again since (after a rollback, a failed write), and not
-        // changed on disk meanwhile.
-        if (data && (data->generation() != generation_ ||
-                     (!data->modified() && data->loadedVersion() != source_->version())))
-            throw EDBEngineError(
-                QStringLiteral("The table %1 has changed since the result was read; open it "
-                               "again")
-                    .arg(source_->tableName()));
         return impl;
     }
 
@@ -105,11 +95,52 @@ private:
 
     QString tableSql(Connection::Impl& impl) const { return impl.entry(source_).sqlName; }
 
-    // Runs one change; answers the record number of an insert. An update
-    // of one record may be written in place.
+    // Under the writer lock, the table as its file holds it now. Record
+    // numbers of the result hold only while the table is as it was read.
+    // Once another program changed the file, the table is read again, and
+    // from then on the record an edit is about must still hold what the
+    // grid shows, or the edit is refused as the server driver refuses it.
+    // A table this connection read again for its own reasons (after a
+    // rollback, a failed write) refuses the result's edits.
+    void catchUp(Connection::Impl& impl, Connection::Impl::Entry& entry, qint64 rowId,
+                 const Record* shown) {
+        const auto& data = entry.data;
+        if (!data) return;
+        if (data->generation() != generation_)
+            throw EDBEngineError(
+                QStringLiteral("The table %1 has changed since the result was read; open it "
+                               "again")
+                    .arg(source_->tableName()));
+        if (!data->modified() && data->loadedVersion() != source_->version()) {
+            impl.refresh(source_);
+            generation_ = data->generation();
+            compare_ = true;
+        }
+        if (!compare_ || rowId < 0) return;
+        impl.requireAll(entry);
+        bool found = false;
+        const Record now = reread(impl, rowId, Record(columns_.size()), &found);
+        if (!shown || !found || !sameShown(now, *shown))
+            throw RecordChangedMeanwhile(source_->tableName());
+    }
+
+    bool sameShown(const Record& a, const Record& b) const {
+        for (size_t f = 0; f < columns_.size(); ++f)
+            if (columns_[f] >= 0 && (f >= a.size() || f >= b.size() || !(a[f] == b[f])))
+                return false;
+        return true;
+    }
+
+    // Runs one change; answers the record number of an insert. shown: the
+    // record an update or delete is about, as the grid read it. An update
+    // may be written in place.
     qint64 change(Connection::Impl& impl, const QString& sql,
                   const std::vector<std::pair<int, Value>>& binds, qint64 rowId,
-                  bool update = false) {
+                  const Record* shown) {
+        auto& entry = impl.entry(source_);
+        const tables::TableLock writing = impl.lockForChange(entry);
+        catchUp(impl, entry, rowId, shown);
+        const bool update = shown != nullptr && !binds.empty();
         impl.report(TraceCategory::Execute, QStringLiteral("Live change: ") + sql);
         SqliteStatement st(*impl.db, sql);
         int place = 1;
@@ -124,7 +155,6 @@ private:
                             QStringLiteral("BLOB value written to %1").arg(def.name));
         }
         if (rowId >= 0) st.bindInt(place, rowId);
-        auto& entry = impl.entry(source_);
         impl.requireAll(entry);
         if (entry.data) entry.data->beginChanges();
         try {
@@ -148,7 +178,10 @@ private:
 
     // The record as the table now holds it; fields that show no column
     // keep what they had.
-    Record reread(Connection::Impl& impl, qint64 rowId, Record record) const {
+    // found, when given, tells whether the table has the record.
+    Record reread(Connection::Impl& impl, qint64 rowId, Record record,
+                  bool* found = nullptr) const {
+        if (found) *found = true;
         QStringList names;
         for (const int c : columns_)
             if (c >= 0) names << QuoteIdentifier(defs_[static_cast<size_t>(c)].name);
@@ -156,7 +189,10 @@ private:
         SqliteStatement st(*impl.db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
                                          .arg(names.join(QStringLiteral(", ")), tableSql(impl)));
         st.bindInt(1, rowId);
-        if (!st.step()) return record;
+        if (!st.step()) {
+            if (found) *found = false;
+            return record;
+        }
         int at = 0;
         for (size_t f = 0; f < columns_.size(); ++f) {
             if (columns_[f] < 0) continue;
@@ -171,6 +207,7 @@ private:
     std::vector<ColumnDef> defs_;
     std::vector<int> columns_;
     int generation_ = 0;
+    bool compare_ = false;  // the table was read again after another program's change
 };
 
 }  // namespace

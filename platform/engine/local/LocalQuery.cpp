@@ -83,14 +83,28 @@ Query::Outcome LocalQuery::runTraced() {
     timer.start();
     if (kind() == StatementKind::CreateTable || kind() == StatementKind::DropTable)
         return runDefinition();
-    for (size_t i = 0; i < translation_.tables.size(); ++i) {
-        const auto& source = translation_.tables[i];
-        impl_->refresh(source);
-        auto& entry = impl_->entry(source);
-        if (kind() != StatementKind::Select && static_cast<int>(i) == translation_.target)
-            impl_->requireAll(entry);
-        else
-            impl_->require(entry, translation_.usedColumns[i]);
+    // A change works on its table as the file holds it under the writer
+    // lock, so that no other program's update in between is lost; the
+    // tables it only reads are decoded under their file locks, never while
+    // another program replaces their files.
+    tables::TableLock writing;
+    if (kind() != StatementKind::Select && translation_.target >= 0)
+        writing = impl_->lockForChange(
+            impl_->entry(translation_.tables[static_cast<size_t>(translation_.target)]));
+    {
+        std::vector<tables::TableLock> reading;
+        for (size_t i = 0; i < translation_.tables.size(); ++i) {
+            const auto& source = translation_.tables[i];
+            const bool target =
+                kind() != StatementKind::Select && static_cast<int>(i) == translation_.target;
+            if (!target) reading.push_back(impl_->lockForReading(impl_->entry(source)));
+            impl_->refresh(source);
+            auto& entry = impl_->entry(source);
+            if (target)
+                impl_->requireAll(entry);
+            else
+                impl_->require(entry, translation_.usedColumns[i]);
+        }
     }
     bindParams();
     impl_->report(TraceCategory::Execute, QStringLiteral("Execute: ") + translation_.sql);

@@ -20,6 +20,7 @@
 #include "rtl/Paths.h"
 #include "tables/FileSupport.h"
 #include "tables/ParadoxTable.h"
+#include "tables/TableLock.h"
 
 namespace engine {
 
@@ -314,6 +315,8 @@ QByteArray RecordPatcher::encode(const Record& record) const {
 
 bool RecordPatcher::patch(qint64 index, const Record& record, const std::vector<int>& columns) {
     if (columns.empty()) return false;
+    // Readers in other programs never meet a record half written.
+    const tables::TableLock replacing(path_, tables::LockKind::ReplaceFiles);
     RecoverRecordWrite(path_);
     if (!layoutRead_ || layout_.version != FileStamp(path_)) {
         layoutRead_ = false;

@@ -191,6 +191,13 @@ void InstallTogether(const std::vector<StagedWrite*>& writes) {
         if (it == folders.end()) it = folders.insert(folders.end(), {files->folder(), {}});
         it->second.push_back(files);
     }
+    // Readers of these tables in other programs wait while their files are
+    // replaced (and put back, should a later one fail).
+    // A drop and a create of one name take its lock together.
+    std::vector<tables::TableLock> replacing;
+    for (const auto& [folder, group] : folders)
+        for (const StagedFiles* w : group)
+            replacing.emplace_back(w->path(), tables::LockKind::ReplaceFiles, &replacing);
     std::vector<StagedWrite*> done;
     try {
         for (auto& [folder, group] : folders) {

@@ -16,6 +16,7 @@
 
 #include "engine/TableSource.h"
 #include "tables/FileSet.h"
+#include "tables/TableLock.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ public:
     void install() override;
     void undo() noexcept override;
     const QString& folder() const { return folder_; }
+    const QString& path() const { return path_; }
     std::vector<ColumnDef> columns() const override { return columns_; }
     void setColumns(std::vector<ColumnDef> columns) { columns_ = std::move(columns); }
 

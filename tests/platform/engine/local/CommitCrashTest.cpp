@@ -59,12 +59,13 @@ QStringList TablesOf(const QString& folder) {
     return state;
 }
 
-// What a write leaves beside the tables while it is at work.
+// What a write leaves beside the tables while it is at work (the folder's
+// lock file stays for good).
 QStringList Leftovers(const QString& folder) {
     QStringList left;
     for (const QString& name :
          QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (name.startsWith(u'.') || name.contains(QStringLiteral(".qgtmp-")) ||
+        if ((name.startsWith(u'.') && name != QLatin1String(".qg-locks")) || name.contains(QStringLiteral(".qgtmp-")) ||
             name.endsWith(QStringLiteral("-journal")) ||
             name.endsWith(QStringLiteral(".qgj"), Qt::CaseInsensitive))
             left << name;

@@ -143,8 +143,9 @@ TEST_F(FileTransaction, CreatedAndDroppedTablesReachTheFolderAtCommit) {
 
     db->commit();
     EXPECT_EQ(fileRows(QStringLiteral("n.db")), QStringList({"7|new"}));
+    // Nothing is left of the commit but the folder's lock file.
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"a.db", "a.px", "b.db", "b.px", "n.db"}));
+              QStringList({".qg-locks", "a.db", "a.px", "b.db", "b.px", "n.db"}));
     // The table created in memory is the file's now.
     run(QStringLiteral(R"(INSERT INTO "n.db" VALUES (8, "more"))"));
     EXPECT_EQ(fileRows(QStringLiteral("n.db")), QStringList({"7|new", "8|more"}));
