@@ -26,8 +26,10 @@ QString TMenuItem::Caption() const {
 }
 
 void TMenuItem::SetCaption(const QString& caption) {
-    action_->setSeparator(caption == QLatin1String("-"));
-    action_->setText(caption);
+    const bool line = caption == QLatin1String("-");
+    action_->setSeparator(line);
+    // A style draws the text of a separator beside its line.
+    action_->setText(line ? QString() : caption);
 }
 
 void TMenuItem::SetChecked(bool checked) {

@@ -152,6 +152,7 @@ TEST(MenuItem, CheckMarkBelongsToTheProgramAndTagsAndCaptionsStay) {
     EXPECT_EQ(date->Parent(), settings);
     TMenuItem* line = settings->AddNew("N99", "-");
     EXPECT_TRUE(line->IsLine());
+    EXPECT_TRUE(line->Action().text().isEmpty());  // no "-" drawn beside the line
     date->Free();
     EXPECT_EQ(settings->Count(), 1);
     EXPECT_EQ(owner.FindComponent("N23"), nullptr);
