@@ -150,9 +150,7 @@ public:
     void DBStatusLabel1DblClick(TComponent* sender) { ViewSqlClick(sender); }
     void DBStatusLabel2Click(TComponent* sender) { ViewMemoClick(sender); }
 
-    // ---- the result grid's commands: the popup that a double click opens,
-    // titles, alignments, fonts, display formats, widths, row colouring by
-    // a field, the memo view of a field, and deleting the source records
+    // ---- the result grid's commands: its popup, row colouring and record deletion
     void DBGrid1DblClick(TComponent* sender);
     // Enables the number-only items by the selected field's type.
     void PopupMenu1Popup(TComponent* sender);

@@ -6,6 +6,7 @@
 // result came from is in GlvDelete.cpp.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <cmath>
 #include <vector>
 
@@ -86,6 +87,27 @@ public:
 
 private:
     QElapsedTimer clock_;
+};
+
+// The width of a text in a font as the sum of its characters' advances,
+// each measured once: close enough to pick the widest of a million values
+// at the cost of a table lookup per character.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics_(font), widths_(0x10000, -1) {}
+    int operator()(const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            int& advance = widths_[c.unicode()];
+            if (advance < 0) advance = metrics_.horizontalAdvance(c);
+            width += advance;
+        }
+        return width;
+    }
+
+private:
+    QFontMetrics metrics_;
+    std::vector<int> widths_;
 };
 
 // The grid stops following the dataset, and follows it again whatever
@@ -261,10 +283,14 @@ void TForm1::N45Click(TComponent*) {
     std::vector<TField*> fields(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         fields[static_cast<size_t>(i)] = dataSet.FindField(columns.Items(i)->FieldName());
-    // Per column: the longest plain text in characters and the row that
-    // holds it, whose shown text is then measured.
+    // Per column: the longest plain text in characters, for the widths of
+    // the rule, and the row of the widest one, whose shown text is then
+    // measured: the fonts here are not the ones the rule was made for.
+    const QFont font = DBGrid1->Font();
+    TextWidths textWidth(font);
     std::vector<int> longest(fields.size(), 0);
-    std::vector<qint64> longestRow(fields.size(), -1);
+    std::vector<int> widest(fields.size(), -1);
+    std::vector<qint64> widestRow(fields.size(), -1);
     {
         const ControlsDetached detached(dataSet);
         const qint64 rows = dataSet.RowCount();
@@ -276,10 +302,11 @@ void TForm1::N45Click(TComponent*) {
             dataSet.ReadRow(row, [&] {
                 for (size_t i = 0; i < fields.size(); ++i) {
                     if (!fields[i]) continue;
-                    const auto length = static_cast<int>(fields[i]->AsString().size());
-                    if (length > longest[i]) {
-                        longest[i] = length;
-                        longestRow[i] = row;
+                    const QString text = fields[i]->AsString();
+                    longest[i] = std::max(longest[i], static_cast<int>(text.size()));
+                    if (const int width = textWidth(text); width > widest[i]) {
+                        widest[i] = width;
+                        widestRow[i] = row;
                     }
                 }
             });
@@ -287,7 +314,6 @@ void TForm1::N45Click(TComponent*) {
         }
         dataSet.First();
     }
-    const QFont font = DBGrid1->Font();
     const int size = PointSize(font, *DBGrid1);
     for (int i = 0; i < count; ++i) {
         const size_t at = static_cast<size_t>(i);
@@ -296,7 +322,7 @@ void TForm1::N45Click(TComponent*) {
             ContentWidth(field ? field->DataType() : ftUnknown, size, longest[at]);
         if (!width) continue;
         QString shown;
-        dataSet.ReadRow(longestRow[at], [&] { shown = field->DisplayText(); });
+        dataSet.ReadRow(widestRow[at], [&] { shown = field->DisplayText(); });
         columns.Items(i)->SetWidth(std::max(*width, DBGrid1->TextColumnWidth(shown, font)));
     }
 }

@@ -313,18 +313,22 @@ TEST_F(GridTest, FitToContentGivesTheWorkedWidthsRaisedToTheLongestShownText) {
     f.Query1->Last();
     f.N45->Click();
     EXPECT_EQ(f.Query1->RecNo(), 1);
-    const auto measured = [&](const QString& text) {
-        return f.DBGrid1->TextColumnWidth(text, f.DBGrid1->Font());
+    // Every shown value fits whole, whatever the rule gives.
+    const auto widestShown = [&](const char* name) {
+        int widest = 0;
+        for (int row = 0; row < f.Query1->RecordCount(); ++row)
+            f.Query1->ReadRow(row, [&] {
+                widest = std::max(widest, f.DBGrid1->TextColumnWidth(Field(name).DisplayText(),
+                                                                     f.DBGrid1->Font()));
+            });
+        return widest;
     };
-    // 16 characters, 6 ("1250.5") and 10 of a date; the memo keeps its width.
-    EXPECT_EQ(Column("Company").Width(),
-              std::max(16 * 8, measured(QStringLiteral("Иванов и сыновья"))));
-    f.Query1->First();
-    const QString paid = Field("Paid").DisplayText();
-    const QString date = Field("SaleDate").DisplayText();
-    EXPECT_EQ(Field("Paid").AsString().size(), 6);
-    EXPECT_EQ(Column("Paid").Width(), std::max(80, measured(paid)));
-    EXPECT_EQ(Column("SaleDate").Width(), std::max(60, measured(date)));
+    // 16 characters, 6 ("1250.5") and 11 of a date; the memo keeps its width.
+    EXPECT_EQ(Column("Company").Width(), std::max(16 * 8, widestShown("Company")));
+    EXPECT_EQ(Field("Paid").AsString(), QStringLiteral("1250.5"));
+    EXPECT_EQ(Column("Paid").Width(), std::max(80, widestShown("Paid")));
+    const int dateLength = static_cast<int>(Field("SaleDate").AsString().size());
+    EXPECT_EQ(Column("SaleDate").Width(), std::max(8 * dateLength - 20, widestShown("SaleDate")));
     EXPECT_EQ(Column("Notes").Width(), notesWidth);
     for (int i = 0; i < f.Query1->FieldCount(); ++i) EXPECT_EQ(f.Query1->Fields(i)->Tag(), 1);
 }

@@ -1,0 +1,221 @@
+// The result grid's long commands on a million-record result in the main
+// window, each against a floor that does only the unavoidable part of it:
+//
+//   fit to content     against reading every shown column's value as text
+//                      once, record by record;
+//   coloured scrolling against the same scroll of the grid without the
+//                      colouring hook;
+//   deleting half      against the engine's own DELETE of the same records
+//                      on a fresh copy of the same table.
+//
+// Each counter is in milliseconds; "ratio" is the command's time over its
+// floor's. The table is a Paradox file made at start; the window runs
+// offscreen, its message boxes answered by a script.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "rtl/DateTime.h"
+#include "tables/Table.h"
+#include "vcl/Script.h"
+#include "workspace/Glv.h"
+
+namespace {
+
+const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
+                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
+                         : 1'000'000;
+constexpr int kScrollSteps = 200;
+
+QTemporaryDir& Dir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString Master() {
+    return Dir().filePath(QStringLiteral("big.db"));
+}
+
+void MakeData() {
+    tables::TableInfo info;
+    const auto field = [&info](const char* name, TFieldType type, int size) {
+        tables::FieldDef f;
+        f.name = QString::fromLatin1(name);
+        f.type = type;
+        f.size = size;
+        info.fields.push_back(f);
+    };
+    field("ID", ftInteger, 0);
+    field("NAME", ftString, 40);
+    field("QTY", ftFloat, 0);
+    field("DAY", ftDate, 0);
+    info.recordCount = kRecords;
+    auto table = tables::CreateTable(Master(), info);
+    tables::Record record(4);
+    const QDate first(2020, 1, 1);
+    for (int i = 0; i < kRecords; ++i) {
+        record[0] = tables::Value::Int(i + 1);
+        record[1] = tables::Value::Text(QStringLiteral("Клиент %1").arg(i * 7919 % kRecords));
+        record[2] = tables::Value::Float((i % 2001 - 1000) / 4.0);
+        record[3] = tables::Value::Date(QDateToDateTime(first.addDays(i % 3000)));
+        table->Append(record);
+    }
+    table->Commit();
+}
+
+// A folder of its own holding a fresh copy of the table.
+QString FreshFolder(const QString& name) {
+    const QString folder = Dir().filePath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile::copy(Master(), folder + QStringLiteral("/big.db"));
+    return folder;
+}
+
+double Ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The main window showing the stored statement's result over Folder.
+struct Window {
+    explicit Window(const QString& folder, const QString& statement) {
+        form = MakeComponent<TForm1>(nullptr);
+        form->resize(1000, 700);
+        form->Show();
+        form->Query1->SetDatabaseName(folder);
+        form->SQLText = statement;
+        form->DBGrid1->SetFocus();
+        form->RunBtnClick(nullptr);
+        QCoreApplication::processEvents();
+    }
+    ~Window() {
+        form.reset();
+        Session().DropConnections();
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    ComponentPtr<TForm1> form;
+};
+
+const QString kAll = QStringLiteral(
+    "SELECT big_db_1.\"ID\", big_db_1.\"NAME\", big_db_1.\"QTY\", big_db_1.\"DAY\"  From "
+    "\"big.db\" big_db_1");
+
+void Report(benchmark::State& state, double commandMs, double floorMs) {
+    state.SetIterationTime(commandMs / 1000.0);
+    state.counters["command_ms"] = commandMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio"] = floorMs > 0 ? commandMs / floorMs : 0;
+}
+
+void BM_FitToContent(benchmark::State& state) {
+    for (auto _ : state) {
+        const Window w(FreshFolder(QStringLiteral("fit")), kAll);
+        TQuery& result = *w.form->Query1;
+        QElapsedTimer floor;
+        floor.start();
+        qint64 longest = 0;
+        for (qint64 row = 0; row < result.RowCount(); ++row)
+            result.ReadRow(row, [&] {
+                for (int i = 0; i < result.FieldCount(); ++i)
+                    longest = std::max<qint64>(longest, result.Fields(i)->AsString().size());
+            });
+        const double floorMs = Ms(floor);
+        benchmark::DoNotOptimize(longest);
+        QElapsedTimer command;
+        command.start();
+        w.form->N45Click(nullptr);
+        Report(state, Ms(command), floorMs);
+    }
+}
+
+// Scrolls the grid to the end in even steps, painting after each.
+double ScrollMs(TForm1& form) {
+    QScrollBar& bar = *form.DBGrid1->verticalScrollBar();
+    bar.setValue(0);
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= kScrollSteps; ++i) {
+        bar.setValue(int(qint64(bar.maximum()) * i / kScrollSteps));
+        form.DBGrid1->viewport()->repaint();
+    }
+    return Ms(t);
+}
+
+void BM_ColouredScrolling(benchmark::State& state) {
+    for (auto _ : state) {
+        const Window w(FreshFolder(QStringLiteral("colour")), kAll);
+        TForm1& f = *w.form;
+        const double floorMs = ScrollMs(f);
+        f.DBGrid1->SetSelectedField(&f.Query1->FieldByName(QStringLiteral("QTY")));
+        f.N39Click(nullptr);
+        Report(state, ScrollMs(f), floorMs);
+    }
+}
+
+void BM_DeleteHalf(benchmark::State& state) {
+    const QString half = kAll + QStringLiteral(" Where (big_db_1.\"ID\" <= %1)").arg(kRecords / 2);
+    for (auto _ : state) {
+        // The engine alone on a copy of its own, the table read in first
+        // as the window's result has it.
+        double floorMs = 0;
+        {
+            const QString folder = FreshFolder(QStringLiteral("engine"));
+            TQuery read;
+            read.SetDatabaseName(folder);
+            read.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM \"big.db\""));
+            read.Open();
+            TQuery engine;
+            engine.SetDatabaseName(folder);
+            engine.SQL().SetText(
+                QStringLiteral("DELETE FROM \"big.db\" WHERE ID <= %1").arg(kRecords / 2));
+            QElapsedTimer t;
+            t.start();
+            engine.ExecSQL();
+            floorMs = Ms(t);
+            state.counters["engine_deleted"] = double(engine.RowsAffected());
+        }
+        Session().DropConnections();
+        const Window w(FreshFolder(QStringLiteral("delete")), half);
+        vcl::Script script;
+        script.Dialog(vcl::Script::Any, mrYes).Message(vcl::Script::Any);
+        QElapsedTimer command;
+        command.start();
+        w.form->N20Click(nullptr);
+        Report(state, Ms(command), floorMs);
+        state.counters["deleted"] = double(w.form->Query1->RowsAffected());
+        if (!script.Failures().empty())
+            state.SkipWithError(script.Failures().front().toStdString().c_str());
+    }
+}
+
+BENCHMARK(BM_FitToContent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColouredScrolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir windows;
+    qputenv("QUERYGEN_WINDIR", windows.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QElapsedTimer made;
+    made.start();
+    MakeData();
+    fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
