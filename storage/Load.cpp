@@ -100,6 +100,8 @@ void TF_LoadQ::FormCreate() {
 }
 
 void TF_LoadQ::FormDestroy() {
+    // The grid is a child widget and outlives the table and its source.
+    DBGrid1->SetDataSource(nullptr);
     Table1->Close();
 }
 

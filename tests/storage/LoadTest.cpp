@@ -93,7 +93,7 @@ TEST_F(LoadDialog, TheDialogStartsInTheLastQueryFoldersOrInTheProgramsOwn) {
         EXPECT_EQ(d.ChosenFolder(), own);
         d.BitBtn2->Click();
     });
-    form->LoadQBtn->Click();
+    form->N33->Click();  // "Файл" / "Загрузить" / "Выбрать"
 }
 
 TEST_F(LoadDialog, TheQbeTabOffersOneButtonAndTheQueryTabRenamesTheFullLoad) {
