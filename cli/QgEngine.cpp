@@ -4,6 +4,7 @@
 //   qg-engine qbe (--alias NAME | --dir FOLDER) [--param NAME=TYPE:VALUE]... [--blank-as-zero] FILE
 //   qg-engine dump FILE
 //   qg-engine copy (--alias NAME | --dir FOLDER) STATEMENT TARGET
+//   qg-engine generate [--replace CLONE.FIELD=TEXT]... FILE
 // Options anywhere: --time, --short-date FORMAT, --decimal-separator C.
 // A result goes to standard output as CSV; a statement without one prints
 // "N records changed"; an error prints its message and exits with 2.
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "CsvOutput.h"
+#include "GenerateCommand.h"
 #include "QbeCommand.h"
 #include "engine/AliasCatalog.h"
 #include "engine/Drivers.h"
@@ -34,6 +36,7 @@ namespace {
         "[--blank-as-zero] FILE\n"
         "       qg-engine dump FILE\n"
         "       qg-engine copy (--alias NAME | --dir FOLDER) STATEMENT TARGET\n"
+        "       qg-engine generate [--replace CLONE.FIELD=TEXT]... FILE\n"
         "options: --time, --short-date FORMAT, --decimal-separator C\n"
         "TYPE: string, integer, float, currency, bcd, boolean, date, time, datetime\n",
         stderr);
@@ -57,6 +60,7 @@ struct Args {
     QString dir;
     bool haveDatabase = false;
     std::vector<ParamArg> params;
+    QStringList replaces;  // generate: text typed into field rows' replace edits
     QStringList rest;
     bool time = false;
     bool blankAsZero = false;  // qbe: blank number fields count as 0
@@ -143,6 +147,8 @@ Args ParseArgs(const QStringList& argv) {
             a.blankAsZero = true;
         } else if (arg == QLatin1String("--param")) {
             a.params.push_back(ParseParam(next()));
+        } else if (arg == QLatin1String("--replace")) {
+            a.replaces << next();
         } else if (arg == QLatin1String("--short-date")) {
             a.shortDate = next();
         } else if (arg == QLatin1String("--decimal-separator")) {
@@ -248,6 +254,10 @@ int Run(const Args& a) {
                                                    engine::SameNames(*outcome.result), a.rest[1]);
         std::printf("%lld records copied\n", static_cast<long long>(n));
         return 0;
+    }
+    if (a.command == QLatin1String("generate")) {
+        if (a.rest.size() != 1) Usage();
+        return qgtool::RunGenerate(a.rest[0], a.replaces);
     }
     if (a.command == QLatin1String("qbe")) {
         if (a.rest.size() != 1) Usage();

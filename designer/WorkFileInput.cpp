@@ -29,8 +29,9 @@ PageInput ReadPage(const TIniFile& workFile, const QString& clone, const QString
     page.table = table;
     page.fields = std::move(fields);
     // A new page's rows: nothing chosen, "Любое значение" on the field
-    // rows, "один из" on the general row's hidden combo.
-    std::vector<RowControls> rows(page.fields.size() + 1);
+    // rows, "один из" on the general row's hidden combo, every value edit
+    // built visible.
+    std::vector<RowControls> rows(page.fields.size() + 1, RowControls{false, opAny, {}, true});
     rows.back().op = opIn;
     for (int g = 0; g < groups; ++g) {
         TStringList entries;

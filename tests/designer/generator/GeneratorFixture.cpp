@@ -65,7 +65,8 @@ PageInput GeneratorTest::Page(const QString& table, int groups, int clone) const
     page.table = table;
     for (const auto& c : db->tableColumns(table)) page.fields.push_back({c.name, c.type});
     designer::GroupInput group;
-    group.rows.resize(page.fields.size() + 1);
+    group.rows.assign(page.fields.size() + 1,
+                      designer::RowControls{false, designer::opAny, {}, true});
     group.rows.back().op = designer::opIn;
     page.groups.assign(groups, group);
     return page;
