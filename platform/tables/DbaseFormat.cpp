@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tables/FileSupport.h"
+
 namespace tables::dbase {
 
 TFieldType FieldTypeOf(char type, int width, int decimals, bool foxVisual) {
@@ -103,6 +105,8 @@ int CodePageOfDriver(int driver) {
 }
 
 int DriverOfCodePage(int codePage) {
+    // No byte names UTF-8: the reader finds it in the text.
+    if (codePage == kUtf8CodePage) return 0;
     for (const DriverBytes& row : kDriverBytes)
         if (row.codePage == codePage) return row.bytes.front();
     return kDefaultDriver;

@@ -34,7 +34,7 @@ bool WidthFits(char type, int width, bool foxVisual);
 int WrittenWidth(char type, bool foxVisual);
 
 // Code page of a language-driver byte (0 when the byte names none we know)
-// and the byte written for a code page.
+// and the byte written for a code page (0, naming none, for UTF-8).
 int CodePageOfDriver(int driver);
 int DriverOfCodePage(int codePage);
 

@@ -332,6 +332,7 @@ private:
         const int codePage = CodePageOfDriver(static_cast<unsigned char>(head[29]));
         info_.codePage = codePage ? codePage : defaultCodePage;
         const TextDecoder names(info_.codePage);
+        std::vector<QByteArray> rawNames;
         int offset = 1;
         int nullBits = 0;
         bool memo = false;
@@ -353,6 +354,7 @@ private:
             offset += c.length;
             FieldDef f;
             f.name = names.Decode(d, nameLength).trimmed();
+            if (c.type != '0') rawNames.emplace_back(d, nameLength);
             f.nativeType = c.type;
             f.size = c.length;
             f.decimals = c.decimals;
@@ -389,6 +391,11 @@ private:
         const qint64 available = (fileSize_ - dataStart_) / recordLength_;
         if (info_.recordCount > available)
             ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
+        if (codePage == 0 && HoldsUtf8(file, rawNames)) {
+            info_.codePage = kUtf8CodePage;
+            for (size_t i = 0; i < rawNames.size(); ++i)
+                info_.fields[i].name = QString::fromUtf8(rawNames[i]).trimmed();
+        }
         if (memo) {
             const QFileInfo fi(path_);
             const QString base = fi.completeBaseName();
@@ -408,6 +415,44 @@ private:
             memo_ = std::make_unique<MemoFile>(memoPath, fox);
         }
         return info_.codePage;
+    }
+
+    // A table that names no code page was written by a tool of today when
+    // its names and every text of its character fields are UTF-8, with
+    // at least one byte past ASCII (an ASCII table reads the same either
+    // way). Single-byte Cyrillic text is no UTF-8 after a character or two.
+    bool HoldsUtf8(QFile& file, const std::vector<QByteArray>& names) const {
+        bool wide = false;
+        auto check = [&wide](const char* bytes, qsizetype length) {
+            for (qsizetype i = 0; i < length && !wide; ++i) wide = bytes[i] & 0x80;
+            return IsUtf8(bytes, length);
+        };
+        for (const QByteArray& name : names)
+            if (!check(name.constData(), name.size())) return false;
+        std::vector<const Column*> texts;
+        for (const Column& c : columns_)
+            if (c.type == 'C') texts.push_back(&c);
+        if (texts.empty()) return false;
+        const qint64 perRun = std::max<qint64>(1, kRunBytes / recordLength_);
+        QByteArray run;
+        for (qint64 done = 0; done < info_.recordCount;) {
+            const qint64 count = std::min(perRun, info_.recordCount - done);
+            run.resize(count * recordLength_);
+            if (!file.seek(dataStart_ + done * recordLength_) ||
+                file.read(run.data(), run.size()) != run.size())
+                ThrowDamaged(path_, QStringLiteral("the file ends before its last record"));
+            done += count;
+            // Most runs of such tables are ASCII through and through.
+            if (IsAscii(run.constData(), run.size())) continue;
+            for (qint64 r = 0; r < count; ++r) {
+                const char* record = run.constData() + r * recordLength_;
+                if (record[0] == 0x1A) return wide;  // an early end-of-file mark
+                for (const Column* c : texts)
+                    if (!check(record + c->offset, TextLength(record + c->offset, c->length)))
+                        return false;
+            }
+        }
+        return wide;
     }
 
     void LoadRun() {

@@ -102,7 +102,8 @@ private:
     void Prepare() {
         if (info_.fields.empty() || info_.fields.size() > 255)
             Refuse(QStringLiteral("a table has 1 to 255 fields"));
-        if (!rtl::IsSupportedCodePage(info_.codePage)) info_.codePage = 1251;
+        if (!rtl::IsSupportedCodePage(info_.codePage) && info_.codePage != kUtf8CodePage)
+            info_.codePage = 1251;
         dBase3_ = true;
         // Fields only Visual FoxPro has make the table one.
         bool needsVisual = false;
@@ -401,8 +402,10 @@ private:
                                 QStringLiteral("the text has a character that code page %1 lacks")
                                     .arg(info_.codePage));
                 if (scratch_.size() > c.length)
-                    RefuseValue(
-                        i, QStringLiteral("the text is longer than %1 characters").arg(c.length));
+                    RefuseValue(i, (info_.codePage == kUtf8CodePage
+                                        ? QStringLiteral("the text takes more than %1 bytes")
+                                        : QStringLiteral("the text is longer than %1 characters"))
+                                       .arg(c.length));
                 std::memcpy(p, scratch_.constData(), scratch_.size());
                 return;
             }

@@ -23,7 +23,72 @@ void ThrowValue(const QString& path, const QString& field, qint64 record, const 
                              .arg(what));
 }
 
-TextDecoder::TextDecoder(int codePage) : codePage_(codePage) {
+bool IsAscii(const char* bytes, qsizetype length) {
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        high |= word;
+    }
+    for (; i < length; ++i) high |= static_cast<unsigned char>(bytes[i]);
+    return !(high & 0x8080808080808080ull);
+}
+
+bool IsUtf8(const char* bytes, qsizetype length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+    while (i < length) {
+        if (i + 8 <= length) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (!(word & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The lead byte gives the length and the range of the second byte.
+        int more = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (length - i <= more) return false;
+        if (p[i + 1] < low || p[i + 1] > high) return false;
+        for (int k = 2; k <= more; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+char* TextDecoder::CopyUtf8(char* out, const char* bytes, qsizetype length) {
+    if (IsUtf8(bytes, length)) {
+        std::memcpy(out, bytes, static_cast<size_t>(length));
+        return out + length;
+    }
+    const QByteArray mended = QString::fromUtf8(bytes, length).toUtf8();
+    std::memcpy(out, mended.constData(), static_cast<size_t>(mended.size()));
+    return out + mended.size();
+}
+
+TextDecoder::TextDecoder(int codePage) : codePage_(codePage), passUtf8_(codePage == kUtf8CodePage) {
+    if (passUtf8_) return;
     QByteArray all(256, Qt::Uninitialized);
     for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
     const QString text = rtl::DecodeCodePage(all, codePage);
@@ -73,6 +138,10 @@ void CheckRecordWidth(const QString& path, const Record& record, size_t fieldCou
 }
 
 bool EncodeText(const QString& text, int codePage, QByteArray& out) {
+    if (codePage == kUtf8CodePage) {
+        out = text.toUtf8();
+        return true;
+    }
     bool lost = false;
     out = rtl::EncodeCodePage(text, codePage, &lost);
     return !lost;

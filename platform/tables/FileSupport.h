@@ -85,13 +85,27 @@ private:
     qint64 size_;
 };
 
-// Decodes single-byte text of one code page into a QString, reusing the
-// QString's buffer when nothing else shares it.
+// The code page of a dBASE table that names none and holds UTF-8 text: it
+// is read, and written back, as UTF-8.
+inline constexpr int kUtf8CodePage = 65001;
+
+// True when the bytes are well-formed UTF-8: no stray continuation bytes,
+// no cut, overlong or surrogate sequences, nothing past U+10FFFF.
+bool IsUtf8(const char* bytes, qsizetype length);
+// True when no byte is past ASCII.
+bool IsAscii(const char* bytes, qsizetype length);
+
+// Decodes text of one code page (single-byte, or UTF-8) into a QString,
+// reusing the QString's buffer when nothing else shares it.
 class TextDecoder {
 public:
     explicit TextDecoder(int codePage);
     int CodePage() const { return codePage_; }
     void Decode(QString& out, const char* bytes, qsizetype length) const {
+        if (passUtf8_) [[unlikely]] {
+            out = QString::fromUtf8(bytes, length);
+            return;
+        }
         if (out.size() != length) out.resize(length);
         char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         const auto* src = reinterpret_cast<const unsigned char*>(bytes);
@@ -117,6 +131,8 @@ public:
     // Writes the UTF-8 of length bytes at out, which has room for three
     // bytes per byte and one more; returns where the text ends.
     char* DecodeUtf8(char* out, const char* bytes, qsizetype length) const {
+        if (passUtf8_) [[unlikely]]
+            return CopyUtf8(out, bytes, length);
         const auto* src = reinterpret_cast<const unsigned char*>(bytes);
         qsizetype i = 0;
         while (i < length) {
@@ -156,6 +172,10 @@ public:
     }
 
 private:
+    // UTF-8 as it stands; a malformed sequence (the file changed since it
+    // was found to hold UTF-8) becomes U+FFFD, three bytes for one at most.
+    static char* CopyUtf8(char* out, const char* bytes, qsizetype length);
+
     // One store of four bytes, of which the character's are kept.
     char* PutUtf8(char* out, unsigned char byte) const {
         const std::uint32_t u = utf8_[byte];
@@ -164,6 +184,7 @@ private:
     }
 
     int codePage_;
+    bool passUtf8_ = false;  // the bytes are UTF-8 already
     std::array<char16_t, 256> table_{};
     // The UTF-8 bytes of each byte's character from the lowest byte up, and
     // their count in the highest byte.
@@ -190,8 +211,9 @@ private:
 // Raises EDBEngineError when a record to write has the wrong number of values.
 void CheckRecordWidth(const QString& path, const Record& record, size_t fieldCount, qint64 number);
 
-// Encodes text for a field; false when a character is missing from the code
-// page (the caller names field and record in its error).
+// Encodes text for a field (kUtf8CodePage: as UTF-8); false when a character
+// is missing from the code page (the caller names field and record in its
+// error).
 bool EncodeText(const QString& text, int codePage, QByteArray& out);
 
 // Reads the whole of a small file (a header, a schema); raises

@@ -376,9 +376,10 @@ private:
                     break;
                 default:
                     if (IsBlobType(type)) {
-                        // The size is the bytes of the value kept in the
-                        // record; a field given by its type alone keeps ten.
-                        // None at all is what the smallest field has.
+                        // The size is how many bytes of the value the record
+                        // keeps beside the reference to the .mb file: ten
+                        // for a field given by its type alone, as many as
+                        // it had (none included) for one of a header.
                         if (f.size == 0 && !described) f.size = 10;
                         if (f.size < 0 || f.size > 240)
                             throw EDBEngineError(

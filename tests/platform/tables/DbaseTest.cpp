@@ -5,10 +5,13 @@
 #include "TableTestSupport.h"
 #include "tables/DbaseFormat.h"
 #include "tables/FileSupport.h"
+#include "tables/RecordBatch.h"
 
 using namespace tabletest;
 
 namespace {
+
+constexpr int kUtf8 = tables::kUtf8CodePage;
 
 // A dBASE file from its field descriptors and records (without the deletion
 // flag, which each record string carries itself).
@@ -193,6 +196,120 @@ TEST(Dbase, ForeignFormatsAreNamed) {
         PutFile(path, bytes);
         EXPECT_EQ(EngineError([&] { ReadAll(path); }), message.arg(path));
     }
+}
+
+// Tables whose code-page byte names no code page: UTF-8 when every name and
+// character field decodes as UTF-8 and something is past ASCII, else the
+// default code page as before.
+struct Utf8Case {
+    const char* what;
+    int driver;
+    QByteArray second;  // the second record's text, 12 bytes
+    const char* name;   // the field's name in the file
+    int codePage;
+    QStringList texts;  // both records as read
+    const char* field;  // the field's name as read
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DbaseUtf8 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(DbaseUtf8, IsReadWhenTheTableNamesNoCodePage) {
+    const Utf8Case& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.dbf");
+    const QByteArray first = QByteArray("Номер").leftJustified(12, ' ');  // 10 bytes of UTF-8
+    PutFile(path, HandTable(0x03, c.driver, {{c.name, 'C', 12, 0}}, {" " + first, " " + c.second}));
+    auto reader = tables::OpenTable(path);
+    EXPECT_EQ(reader->CodePage(), c.codePage);
+    EXPECT_EQ(reader->Fields()[0].name, QString::fromUtf8(c.field));
+    const auto rows = ReadAll(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(QStringList({rows[0][0].AsText(), rows[1][0].AsText()}), c.texts);
+    // The column decoders read the same.
+    QStringList columns;
+    tables::OpenTable(path)->ScanBatches([&](const tables::RecordBatch& batch) {
+        std::string text;
+        std::vector<std::uint32_t> ends(batch.Count());
+        std::vector<std::uint8_t> nulls(batch.Count());
+        batch.Texts(0, text, ends.data(), nulls.data());
+        for (size_t i = 0; i < batch.Count(); ++i) {
+            const std::uint32_t start = i ? ends[i - 1] : 0;
+            columns << QString::fromUtf8(text.data() + start, ends[i] - start);
+        }
+    });
+    EXPECT_EQ(columns, c.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DbaseUtf8,
+                         testing::Values(Utf8Case{"UnknownByteAndUtf8TextReadAsUtf8",
+                                                  0x4D,
+                                                  QByteArray("Ёж №5").leftJustified(12),
+                                                  "Имя",
+                                                  kUtf8,
+                                                  {"Номер", "Ёж №5"},
+                                                  "Имя"},
+                                         Utf8Case{"ZeroByteAndUtf8TextReadAsUtf8",
+                                                  0x00,
+                                                  QByteArray("abc").leftJustified(12),
+                                                  "N",
+                                                  kUtf8,
+                                                  {"Номер", "abc"},
+                                                  "N"},
+                                         Utf8Case{"OneTextThatIsNoUtf8KeepsTheDefault",
+                                                  0x4D,
+                                                  QByteArray("\xD9\xF3\xEA\xE0").leftJustified(12),
+                                                  "N",
+                                                  1251,
+                                                  {"РќРѕРјРµСЂ", "Щука"},
+                                                  "N"},
+                                         Utf8Case{"ACodePageByteIsBelieved",
+                                                  0x65,
+                                                  QByteArray("abc").leftJustified(12),
+                                                  "N",
+                                                  866,
+                                                  {"╨Э╨╛╨╝╨╡╤А", "abc"},
+                                                  "N"}),
+                         [](const testing::TestParamInfo<Utf8Case>& p) {
+                             return std::string(p.param.what);
+                         });
+
+TEST(Dbase, Utf8CheckRefusesWhatIsNoUtf8) {
+    const std::pair<QByteArray, bool> cases[] = {
+        {"plain ascii text", true},  {"Ёж € 𝄞", true},
+        {"\xC0\x80", false},         {"\xE0\x9F\xBF", false},      // overlong
+        {"\xED\xA0\x80", false},     {"\xF4\x90\x80\x80", false},  // surrogate, past U+10FFFF
+        {"\xF5\x80\x80\x80", false}, {"\x80", false},
+        {"abc\xE2\x82", false},      {"\xD0\xD0", false},  // cut, lead after lead
+    };
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(tables::IsUtf8(bytes.constData(), bytes.size()), valid) << bytes.toHex().data();
+}
+
+TEST(Dbase, Utf8TableStaysUtf8WhenRewritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.dbf");
+    PutFile(path, HandTable(0x03, 0x4D, {{"N", 'C', 8, 0}}, {" Ёжик"}));  // eight bytes
+    ASSERT_EQ(tables::OpenTable(path)->CodePage(), kUtf8);
+    {
+        auto w = tables::RewriteTable(path);
+        w->Append({Value::Text("Щука")});
+        w->Append({Value::Text("ёлка")});
+        w->Commit();
+    }
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_EQ(bytes[29], '\0');  // the byte names no code page
+    EXPECT_TRUE(bytes.contains(QByteArray("Щука")));
+    EXPECT_EQ(ReadAll(path), std::vector<Record>({{Value::Text("Щука")}, {Value::Text("ёлка")}}));
+    const QString error = EngineError([&] {
+        auto w = tables::RewriteTable(path);
+        w->Append({Value::Text("Ёжики")});  // five letters, ten bytes
+        w->Commit();
+    });
+    EXPECT_TRUE(error.contains("takes more than 8 bytes")) << error.toStdString();
 }
 
 TEST(Dbase, DbaseThreeMemoEndsAtTheFirstTerminator) {
