@@ -36,7 +36,7 @@ void TF_In_Par::FormCreate() {
     Label1->SetFontColor(QColor(0, 255, 0));
     if (!main_.WorkFile) return;
     const TIniFile& file = *main_.WorkFile;
-    // A damaged count cannot make more rows than the section holds records.
+    // A damaged count cannot make more rows than the section has keys.
     TStringList keys;
     file.ReadSection(kSection, keys);
     const int count =

@@ -94,7 +94,7 @@ void TFSetPar::FormCreate() {
     StringGrid1->OnClick = [this](TComponent* s) { StringGrid1Click(s); };
     Button1->OnClick = [this](TComponent* s) { Button1Click(s); };
 
-    // A damaged count cannot make more rows than the section has records.
+    // A damaged count cannot make more rows than the section has keys.
     const int count = workFile_.ReadInteger(kSection, kCount, 0);
     if (count <= 0) return;
     TStringList lines;
