@@ -20,6 +20,10 @@ struct TraceState {
     qint64 bytes = 0;
     TTraceSQL* window = nullptr;
     TraceClock clock;
+    // The stamp of the last second seen: local time costs a look at the
+    // time zone, which a burst of messages should not pay each time.
+    qint64 stampSecond = -1;
+    quint32 stamp = 0;
 };
 
 // Made on first use, before any window can touch it, and gone at exit.
@@ -35,6 +39,16 @@ qint64 CountedSize(const QString& text) {
 
 bool OverLimit(qint64 bytes) {
     return bytes / 1024 >= State().limitKB;
+}
+
+quint32 StampOfNow(TraceState& s) {
+    if (s.clock) return ToDosDateTime(s.clock());
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != s.stampSecond) {
+        s.stampSecond = second;
+        s.stamp = ToDosDateTime(QDateTime::fromSecsSinceEpoch(second));
+    }
+    return s.stamp;
 }
 
 void Refresh() {
@@ -71,8 +85,7 @@ void AddTrace(const QString& text) {
     TraceState& s = State();
     const qint64 size = CountedSize(text);
     MakeTraceRoom(size);
-    const QDateTime now = s.clock ? s.clock() : QDateTime::currentDateTime();
-    s.entries.push_back({text, ToDosDateTime(now)});
+    s.entries.push_back({text, StampOfNow(s)});
     s.bytes += size;
     Refresh();
 }

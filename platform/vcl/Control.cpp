@@ -1,6 +1,7 @@
 // Geometry, alignment, visibility, hints and focus of visual components.
 #include "Control.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
@@ -267,6 +268,12 @@ void TControl::Invalidate() {
     self_.update();
 }
 void TControl::Repaint() {
+    // A scrolling control draws its contents on its viewport, which a
+    // repaint of the frame leaves as it was.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(&self_)) {
+        area->viewport()->update();
+        area->viewport()->repaint();
+    }
     self_.repaint();
 }
 

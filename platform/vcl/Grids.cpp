@@ -187,7 +187,11 @@ void TCustomGrid::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.base());
     const bool rowSelect = options_.Has(goRowSelect);
-    for (int r = 0; r < rowCount_; ++r) {
+    // The fixed rows and the rows in view only: a grid of many rows paints
+    // as fast as one of a screenful.
+    const int lastInView = std::min(rowCount_ - 1, topRow_ + VisibleRowCount() + 1);
+    for (int r = 0; r <= lastInView; ++r) {
+        if (r >= fixedRows_ && r < topRow_) r = topRow_;
         for (int c = 0; c < ColCount(); ++c) {
             const QRect rect = CellRect(c, r);
             if (rect.isEmpty()) continue;

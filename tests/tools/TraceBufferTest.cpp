@@ -197,6 +197,17 @@ TEST_F(TraceBufferTest, StampsAreTheDosDateTimeOfArrivalInTwoSecondSteps) {
     }
 }
 
+TEST_F(TraceBufferTest, WithoutAClockOfItsOwnTheStampIsTheLocalTimeOfNow) {
+    const QDateTime before = QDateTime::currentDateTime();
+    AddTrace(QStringLiteral("a"));
+    AddTrace(QStringLiteral("b"));
+    const QDateTime after = QDateTime::currentDateTime();
+    for (const tools::TraceEntry& e : TraceList()) {
+        EXPECT_GE(e.stamp, tools::ToDosDateTime(before));
+        EXPECT_LE(e.stamp, tools::ToDosDateTime(after));
+    }
+}
+
 TEST_F(TraceBufferTest, TheTimeTextUsesTheSystemsTimeSeparator) {
     rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
     const QChar old = fs.TimeSeparator;
