@@ -3,8 +3,8 @@
 #include "designer/DesignerCommands.h"
 
 #include "designer/In_Par.h"
-#include "designer/SetPar.h"
 #include "designer/Linkglv.h"
+#include "designer/SetPar.h"
 #include "designer/Sorti.h"
 #include "workspace/Glv.h"
 

@@ -128,8 +128,7 @@ bool TFLinkDet::SelectField(TComboBox& box, const QString& field) {
 }
 
 LinkParts TFLinkDet::Chosen() const {
-    return {SelectedItem(*ListBox1), ComboBox2->Text(), SelectedItem(*ListBox3),
-            ComboBox4->Text()};
+    return {SelectedItem(*ListBox1), ComboBox2->Text(), SelectedItem(*ListBox3), ComboBox4->Text()};
 }
 
 void TFLinkDet::SpeedButton1Click(TComponent*) {

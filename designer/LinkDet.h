@@ -17,8 +17,7 @@ public:
     // Fills Box with the fields of the table of the instance selected in List.
     void FieldList(TListBox& list, TComboBox& box);
     // Both instances' tables found and the chosen fields of one field class.
-    bool Changa2(TListBox& leftList, TListBox& rightList, TComboBox& leftBox,
-                 TComboBox& rightBox);
+    bool Changa2(TListBox& leftList, TListBox& rightList, TComboBox& leftBox, TComboBox& rightBox);
     // Fills both field boxes for the selected instances.
     void ListBox1Click(TComponent* sender);
     // Selects the instance of that name (case ignored); false when absent.

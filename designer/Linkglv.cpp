@@ -51,10 +51,11 @@ TFLinkGlv::TFLinkGlv(TComponent* owner, TForm1& main) : TForm(owner), main_(main
 }
 
 void TFLinkGlv::FormCreate() {
-    SetGlyph(*SpeedButton2, QStyle::SP_FileIcon, QStringLiteral("Определить новую связь"));
+    SetGlyph(*SpeedButton2, QStyle::SP_FileDialogNewFolder,
+             QStringLiteral("Определить новую связь"));
     SetGlyph(*SpeedButton1, QStyle::SP_FileDialogContentsView,
              QStringLiteral("Изменить выбранную связь"));
-    SetGlyph(*SpeedButton3, QStyle::SP_TrashIcon, QStringLiteral("Удальть связь"));
+    SetGlyph(*SpeedButton3, QStyle::SP_DialogDiscardButton, QStringLiteral("Удальть связь"));
     SetGlyph(*SpeedButton5, QStyle::SP_DialogCancelButton, QStringLiteral("Отмена"));
     SetGlyph(*SpeedButton4, QStyle::SP_DialogOkButton, QStringLiteral("Готово"));
     SpeedButton2->OnClick = [this](TComponent* sender) { SpeedButton2Click(sender); };

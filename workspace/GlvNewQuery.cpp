@@ -19,12 +19,12 @@ const QString kPassword = QStringLiteral("PASSWORD");
 
 void ResetWindow(TForm1& f) {
     f.TableCount = 0;
-    for (QString* text : {&f.QueryFileDir, &f.QueryFileName, &f.SQLText, &f.GroupText,
-                          &f.SortText, &f.LinkText, &f.ColorField})
+    for (QString* text : {&f.QueryFileDir, &f.QueryFileName, &f.SQLText, &f.GroupText, &f.SortText,
+                          &f.LinkText, &f.ColorField})
         text->clear();
     f.DataSource1->SetDataSet(nullptr);
-    for (TSpeedItem* button : {f.LinkBtn, f.KonsBtn, f.SortBtn, f.SvinBtn, f.RunBtn, f.SaveQBtn,
-                               f.LastBtn, f.PrnBtn})
+    for (TSpeedItem* button :
+         {f.LinkBtn, f.KonsBtn, f.SortBtn, f.SvinBtn, f.RunBtn, f.SaveQBtn, f.LastBtn, f.PrnBtn})
         button->SetEnabled(false);
     for (TMenuItem* item : {f.N18, f.N17, f.N8, f.N19, f.N16, f.N34, f.N32, f.N31})
         item->SetEnabled(false);
@@ -45,13 +45,11 @@ void ResetWindow(TForm1& f) {
 void ChooseAliasTables(TForm1& f, const QString& alias) {
     f.AliasName = alias;
     const auto tables = MakeComponent<TTableForm>(
-        &f, f.AliasName, [&f](TDatabase& database, TStrings& login) {
-            f.DatabaseLogin(database, login);
-        });
+        &f, f.AliasName,
+        [&f](TDatabase& database, TStrings& login) { f.DatabaseLogin(database, login); });
     if (tables->SrcList->Items().Count() == 0) return;
     if (tables->ShowModal() != mrOk) return;
-    f.WorkFile->WriteString(kDataBase, QStringLiteral("Alias"),
-                            u':' + f.AliasName + u':');
+    f.WorkFile->WriteString(kDataBase, QStringLiteral("Alias"), u':' + f.AliasName + u':');
     TDatabase& database = *f.Database1;
     database.Close();
     database.SetAliasName(QString());

@@ -3,14 +3,14 @@
 
 namespace {
 
-const QString kOpen = QStringLiteral(".\"");   // between an instance and its field
+const QString kOpen = QStringLiteral(".\"");    // between an instance and its field
 const QString kMiddle = QStringLiteral("\",");  // after the left field
 
 }  // namespace
 
 QString MakeLinkLine(const LinkParts& p) {
-    return p.leftInstance + kOpen + p.leftField + kMiddle + p.rightInstance + kOpen +
-           p.rightField + u'"';
+    return p.leftInstance + kOpen + p.leftField + kMiddle + p.rightInstance + kOpen + p.rightField +
+           u'"';
 }
 
 std::optional<LinkParts> SplitLinkLine(const QString& line) {

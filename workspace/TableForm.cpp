@@ -152,8 +152,7 @@ void TTableForm::OKBtnClick(TComponent*) {
         ShowMessage(QStringLiteral("Табличку-то выбирите-с !"));
         return;
     }
-    if (const QString clash = CloneNameClash(DstList->Items().ToStringList());
-        !clash.isEmpty()) {
+    if (const QString clash = CloneNameClash(DstList->Items().ToStringList()); !clash.isEmpty()) {
         ShowMessage(clash);
         return;
     }

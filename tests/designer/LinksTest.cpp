@@ -35,9 +35,9 @@ protected:
         demo->add(QStringLiteral("odd.db"),
                   {{QStringLiteral("a,b.c"), ftInteger, 0}, {QStringLiteral("Id"), ftInteger, 0}},
                   {});
-        demo->add(QStringLiteral("ord-x.db"),
-                  {{QStringLiteral("Code"), ftString, 8}, {QStringLiteral("OrderNo"), ftInteger, 0}},
-                  {});
+        demo->add(
+            QStringLiteral("ord-x.db"),
+            {{QStringLiteral("Code"), ftString, 8}, {QStringLiteral("OrderNo"), ftInteger, 0}}, {});
     }
 
     // A query over DEMO with these tables and links, loaded as the reload
@@ -216,13 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A string field against an integer field.
         Refusal{"OtherClass",
                 [](TFLinkDet& d) {
-                    d.ComboBox2->SetItemIndex(d.ComboBox2->Items().IndexOf(QStringLiteral("Notes")));
+                    d.ComboBox2->SetItemIndex(
+                        d.ComboBox2->Items().IndexOf(QStringLiteral("Notes")));
                 }},
         // Typed, in another case than the field's: no field of the table.
         Refusal{"TypedText",
-                [](TFLinkDet& d) {
-                    d.ComboBox4->setEditText(QStringLiteral("orderno"));
-                }},
+                [](TFLinkDet& d) { d.ComboBox4->setEditText(QStringLiteral("orderno")); }},
         // The right field chosen, then its text changed by typing.
         Refusal{"TypedOverAChoice",
                 [](TFLinkDet& d) { d.ComboBox2->setEditText(QStringLiteral("OrderNo2")); }},
@@ -314,7 +313,8 @@ class DoneWithoutLinks : public LinksTest, public ::testing::WithParamInterface<
 TEST_P(DoneWithoutLinks, WarnsOnlyForSeveralTablesAndLeavesNoSection) {
     const DoneCase& c = GetParam();
     std::vector<QueryTable> tables{{QStringLiteral("orders.db"), {QStringLiteral("orders_db_1")}}};
-    if (c.tables > 1) tables.push_back({QStringLiteral("items.db"), {QStringLiteral("items_db_1")}});
+    if (c.tables > 1)
+        tables.push_back({QStringLiteral("items.db"), {QStringLiteral("items_db_1")}});
     Load(tables, {kOrdersItems});
     OpenLinks([&, this](TFLinkGlv& links) {
         links.ListBox1->SetItemIndex(0);

@@ -24,7 +24,8 @@ protected:
         script.Modal<TTableForm>([](TTableForm& t) {
             for (const char* table : {"orders.db", "items.db"}) {
                 t.SrcList->clearSelection();
-                t.SrcList->SetSelected(t.SrcList->Items().IndexOf(QString::fromLatin1(table)), true);
+                t.SrcList->SetSelected(t.SrcList->Items().IndexOf(QString::fromLatin1(table)),
+                                       true);
                 t.IncludeBtn->Click();
             }
             t.OKBtn->Click();
@@ -64,8 +65,9 @@ TEST_F(NewQueryLinksTest, AnEmptyListIsWarnedAndStoredEmpty) {
     NewQuery([this](TFLinkGlv& links) {
         links.ListBox1->SetItemIndex(0);
         links.SpeedButton3->Click();
-        script.Message(QStringLiteral("Вы выбрали более одной таблицы и не установили связь между "
-                                      "ними результаты выборки могут удивить Вас."));
+        script.Message(
+            QStringLiteral("Вы выбрали более одной таблицы и не установили связь между "
+                           "ними результаты выборки могут удивить Вас."));
         links.SpeedButton4->Click();
     });
     EXPECT_TRUE(StoredLinks().isEmpty());

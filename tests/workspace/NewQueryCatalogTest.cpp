@@ -15,11 +15,11 @@ protected:
     NewQueryOnCatalog() {
         {
             engine::SqliteDatabase file(shop);
-            file.exec(QStringLiteral(
-                "CREATE TABLE CUST (Id INTEGER, Name VARCHAR(20));"
-                "INSERT INTO CUST VALUES (1, 'Иванов'), (2, 'Smith');"
-                "CREATE TABLE SALE (No INTEGER, Id INTEGER, Amount MONEY);"
-                "INSERT INTO SALE VALUES (10, 1, 5), (11, 2, 7), (12, 1, 3);"));
+            file.exec(
+                QStringLiteral("CREATE TABLE CUST (Id INTEGER, Name VARCHAR(20));"
+                               "INSERT INTO CUST VALUES (1, 'Иванов'), (2, 'Smith');"
+                               "CREATE TABLE SALE (No INTEGER, Id INTEGER, Amount MONEY);"
+                               "INSERT INTO SALE VALUES (10, 1, 5), (11, 2, 7), (12, 1, 3);"));
         }
         TStringList params;
         params.Add(QStringLiteral("DATABASE NAME=") + shop);

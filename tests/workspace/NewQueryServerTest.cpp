@@ -54,9 +54,8 @@ TEST_F(NewQueryOnServer, TheLoginGivenForTheListIsReusedAndTheTablesOpen) {
         EXPECT_TRUE(t.SrcList->Items().ToStringList().contains(QStringLiteral("pg_class")));
         for (const char* table : {"CUST", "ORDERS"}) {
             t.SrcList->clearSelection();
-            t.SrcList->SetSelected(t.SrcList->Items().ToStringList().indexOf(
-                                       QString::fromLatin1(table)),
-                                   true);
+            t.SrcList->SetSelected(
+                t.SrcList->Items().ToStringList().indexOf(QString::fromLatin1(table)), true);
             t.IncludeBtn->Click();
         }
         t.OKBtn->Click();

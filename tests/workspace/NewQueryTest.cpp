@@ -131,35 +131,38 @@ TEST_F(NewQueryTest, AliasModeWritesTheCoreAndProposesLinksOfSharedFieldsInTheFi
 
     const QStringList links{QStringLiteral("Link0=a_db_1.\"K2\",b_db_1.\"K2\""),
                             QStringLiteral("Link1=a_db_1.\"K1\",b_db_1.\"K1\"")};
-    EXPECT_EQ(WorkFileSections(),
-              (Sections{
-                  {QStringLiteral("Data Base"),
-                   {QStringLiteral("Alias=:DEMO:"), QStringLiteral("Table1=a_db"),
-                    QStringLiteral("Table2=b_db")}},
-                  {QStringLiteral("Table Count"), {QStringLiteral("Count=2")}},
-                  {QStringLiteral("Table Info"),
-                   {QStringLiteral("Table1=a.db"), QStringLiteral("Table2=b.db")}},
-                  {QStringLiteral("a.db"), {QStringLiteral("0=1"), QStringLiteral("1=a_db_1")}},
-                  {QStringLiteral("b.db"), {QStringLiteral("0=1"), QStringLiteral("1=b_db_1")}},
-                  {QStringLiteral("CountCond"), {QStringLiteral("a_db_1=1"), QStringLiteral("b_db_1=1")}},
-                  {QStringLiteral("Links Info"), links},
-              }));
+    EXPECT_EQ(
+        WorkFileSections(),
+        (Sections{
+            {QStringLiteral("Data Base"),
+             {QStringLiteral("Alias=:DEMO:"), QStringLiteral("Table1=a_db"),
+              QStringLiteral("Table2=b_db")}},
+            {QStringLiteral("Table Count"), {QStringLiteral("Count=2")}},
+            {QStringLiteral("Table Info"),
+             {QStringLiteral("Table1=a.db"), QStringLiteral("Table2=b.db")}},
+            {QStringLiteral("a.db"), {QStringLiteral("0=1"), QStringLiteral("1=a_db_1")}},
+            {QStringLiteral("b.db"), {QStringLiteral("0=1"), QStringLiteral("1=b_db_1")}},
+            {QStringLiteral("CountCond"), {QStringLiteral("a_db_1=1"), QStringLiteral("b_db_1=1")}},
+            {QStringLiteral("Links Info"), links},
+        }));
     // The editor saw the proposal; closed without OK it leaves it.
     EXPECT_EQ(editorShown, 1);
     EXPECT_EQ(linksWhenShown, links);
 
     EXPECT_EQ(f.AliasName, QStringLiteral("DEMO"));
     EXPECT_EQ(f.TableCount, 2);
-    EXPECT_EQ(f.TableNames->ToStringList(), (QStringList{QStringLiteral("a.db"), QStringLiteral("b.db")}));
+    EXPECT_EQ(f.TableNames->ToStringList(),
+              (QStringList{QStringLiteral("a.db"), QStringLiteral("b.db")}));
     EXPECT_EQ(f.Database1->DatabaseName(), QStringLiteral("DEMO"));
     ASSERT_TRUE(f.Table1->Active());
     ASSERT_TRUE(f.Table2->Active());
     EXPECT_EQ(f.Table2->TableName(), QStringLiteral("b.db"));
     EXPECT_FALSE(f.Table3->Active());
-    EXPECT_EQ(f.FieldLists[0]->ToStringList(),
-              (QStringList{QStringLiteral("K2"), QStringLiteral("TIntegerField"), QStringLiteral("0"),
-                           QStringLiteral("K1"), QStringLiteral("TIntegerField"), QStringLiteral("0"),
-                           QStringLiteral("Price"), QStringLiteral("TFloatField"), QStringLiteral("0")}));
+    EXPECT_EQ(
+        f.FieldLists[0]->ToStringList(),
+        (QStringList{QStringLiteral("K2"), QStringLiteral("TIntegerField"), QStringLiteral("0"),
+                     QStringLiteral("K1"), QStringLiteral("TIntegerField"), QStringLiteral("0"),
+                     QStringLiteral("Price"), QStringLiteral("TFloatField"), QStringLiteral("0")}));
     EXPECT_TRUE(f.QueryFileName.isEmpty());
     EXPECT_TRUE(f.Memo2->Lines().Text().isEmpty());
     ExpectFullLoad(QStringLiteral("DEMO"));
@@ -231,7 +234,8 @@ TEST_F(NewQueryTest, FolderModeStoresFullPathsAndConnectsToThePickersFolder) {
                    {QStringLiteral("Alias=::"), QStringLiteral("Table1=orders_db"),
                     QStringLiteral("Table2=items_db")}},
                   {QStringLiteral("Table Count"), {QStringLiteral("Count=2")}},
-                  {QStringLiteral("Table Info"), {QStringLiteral("Table1=") + orders, QStringLiteral("Table2=") + items}},
+                  {QStringLiteral("Table Info"),
+                   {QStringLiteral("Table1=") + orders, QStringLiteral("Table2=") + items}},
                   {orders, {QStringLiteral("0=1"), QStringLiteral("1=orders_db_1")}},
                   {items, {QStringLiteral("0=1"), QStringLiteral("1=items_db_1")}},
                   {QStringLiteral("CountCond"),
@@ -427,8 +431,9 @@ TEST_F(NewQueryTest, AWrongLoginWhileListingIsToldAndTheCommandEnds) {
         d.Password->SetText(QStringLiteral("wrong"));
         d.OKBtn->Click();
     });
-    script.Message(QStringLiteral("Что-то нехорошо у вашего псевдонима -SRV- пути проверьте в "
-                                  "ВДЕ,пароли,имена юзарей и т.д."));
+    script.Message(
+        QStringLiteral("Что-то нехорошо у вашего псевдонима -SRV- пути проверьте в "
+                       "ВДЕ,пароли,имена юзарей и т.д."));
     form->SpeedItem1->Click();
     ExpectReset();
 }
@@ -467,11 +472,10 @@ TEST_P(CloneClash, IsRefusedInTheTableDialogBeforeAnythingIsWritten) {
     ExpectReset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NewQuery, CloneClash,
-    ::testing::Values(ClashCase{"LeftOutCharacters", {"a-b.db", "ab.db"}},
-                      ClashCase{"Case", {"Orders2.db", "orders2.db"}}),
-    [](const auto& param) { return std::string(param.param.what); });
+INSTANTIATE_TEST_SUITE_P(NewQuery, CloneClash,
+                         ::testing::Values(ClashCase{"LeftOutCharacters", {"a-b.db", "ab.db"}},
+                                           ClashCase{"Case", {"Orders2.db", "orders2.db"}}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(NewQueryTest, TwoFilesOfOneNameFromTwoFoldersAreRefusedInFolderMode) {
     TForm1& f = StartWizard();
@@ -489,7 +493,8 @@ TEST_F(NewQueryTest, TwoFilesOfOneNameFromTwoFoldersAreRefusedInFolderMode) {
 
 TEST_F(NewQueryTest, ATableThatCannotBeOpenedLeavesTheWindowNotLoaded) {
     StartWizard();
-    aliases->setTableNames(QStringLiteral("DEMO"), {QStringLiteral("orders.db"), QStringLiteral("ghost.db")});
+    aliases->setTableNames(QStringLiteral("DEMO"),
+                           {QStringLiteral("orders.db"), QStringLiteral("ghost.db")});
     ChooseAlias(QStringLiteral("DEMO"));
     ChooseTables({QStringLiteral("orders.db"), QStringLiteral("ghost.db")});
     script.Error(vcl::Script::Any);
