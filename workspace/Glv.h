@@ -208,11 +208,7 @@ private:
     // The reload's reset after a failure.
     void ShowNotLoaded();
 
-    // The trace component's messages come from the session's connections.
-    void ConnectTrace();
-
     QStringList arguments_;
-    std::unique_ptr<dbctrls::TraceSource> traceSource_;
 };
 
 extern TForm1* Form1;
