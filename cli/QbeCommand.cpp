@@ -11,7 +11,7 @@ namespace qgtool {
 
 int RunQbeFile(engine::DriverConnection& db, const QString& path,
                const engine::qbe::TranslateOptions& options,
-               const std::function<void(engine::Query&)>& bind,
+               const std::function<void(engine::PreparedQuery&)>& bind,
                const std::function<void(const engine::Result&)>& print) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/DriverConnection.h"
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 #include "engine/Result.h"
 #include "engine/qbe/QbeTranslator.h"
 
@@ -19,7 +19,7 @@ namespace qgtool {
 // EDBEngineError for text that does not translate or run.
 int RunQbeFile(engine::DriverConnection& db, const QString& path,
                const engine::qbe::TranslateOptions& options,
-               const std::function<void(engine::Query&)>& bind,
+               const std::function<void(engine::PreparedQuery&)>& bind,
                const std::function<void(const engine::Result&)>& print);
 
 }  // namespace qgtool

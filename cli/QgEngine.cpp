@@ -193,14 +193,14 @@ std::unique_ptr<engine::DriverConnection> Open(const Args& a) {
     return engine::OpenDatabase(a.dir, aliases, options);
 }
 
-void BindParams(engine::Query& query, const Args& a) {
+void BindParams(engine::PreparedQuery& query, const Args& a) {
     for (auto& place : query.params())
         for (const auto& p : a.params)
             if (p.name.compare(place.name, Qt::CaseInsensitive) == 0) place.set(p.value, p.type);
 }
 
-engine::Query::Outcome RunStatement(engine::DriverConnection& db, const Args& a,
-                                    const QString& text) {
+engine::PreparedQuery::Outcome RunStatement(engine::DriverConnection& db, const Args& a,
+                                            const QString& text) {
     auto query = db.prepare(text);
     BindParams(*query, a);
     return query->run();
@@ -266,7 +266,7 @@ int Run(const Args& a) {
         options.blankAsZero = a.blankAsZero;
         for (const auto& p : a.params) options.variables << p.name;
         return qgtool::RunQbeFile(
-            *Open(a), a.rest[0], options, [&a](engine::Query& q) { BindParams(q, a); },
+            *Open(a), a.rest[0], options, [&a](engine::PreparedQuery& q) { BindParams(q, a); },
             PrintResult);
     }
     Usage();

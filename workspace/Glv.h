@@ -289,11 +289,7 @@ private:
     // The result grid's handlers on its popup and its events.
     void BindGridCommands();
 
-    // The trace component's messages come from the session's connections.
-    void ConnectTrace();
-
     QStringList arguments_;
-    std::unique_ptr<dbctrls::TraceSource> traceSource_;
 };
 
 extern TForm1* Form1;

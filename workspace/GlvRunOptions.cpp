@@ -1,28 +1,10 @@
 // The program options applied to the open session: which trace messages
-// reach the trace component, and the display formats of the SQL result's
-// number and date fields.
+// reach the trace component (whose source is the default session), and the
+// display formats of the SQL result's number and date fields.
 #include "db/Field.h"
-#include "db/Session.h"
 #include "workspace/Glv.h"
 
-namespace {
-
-// The trace component listens to every connection of the default session.
-class SessionTrace : public dbctrls::TraceSource {
-public:
-    void SetTraceSink(engine::TraceSink sink) override { Session().SetTraceSink(std::move(sink)); }
-};
-
-}  // namespace
-
-void TForm1::ConnectTrace() {
-    if (traceSource_) return;
-    traceSource_ = std::make_unique<SessionTrace>();
-    DBProgress->SetSource(traceSource_.get());
-}
-
 void TForm1::ApplyOptions() {
-    ConnectTrace();
     DBProgress->SetTraceFlags(SQLTraceFlags);
     if (SetTraceLimitHook) SetTraceLimitHook(TraceBufferKB);
     ApplyResultFormats();
@@ -31,7 +13,6 @@ void TForm1::ApplyOptions() {
 
 void TForm1::SetSQLTrace(bool on) {
     if (on == DBProgress->Trace()) return;
-    ConnectTrace();
     DBProgress->SetTraceFlags(SQLTraceFlags);
     DBProgress->SetTrace(on);
 }

@@ -8,17 +8,13 @@
 #include "db/DataSet.h"
 #include "db/DbErrors.h"
 #include "rtl/Convert.h"
+#include "rtl/FieldType.h"
 #include "rtl/StrFunc.h"
 
 namespace {
 
 qint64 MSecs(double dayCount) {
     return std::llround(dayCount * 86400000.0);
-}
-
-bool IsNumberType(TFieldType t) {
-    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftFloat ||
-           t == ftCurrency || t == ftBCD;
 }
 
 // Whether the field, reading the record under test, has the value written

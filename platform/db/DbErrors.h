@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 #include "rtl/Exceptions.h"
 
 // An SQL statement opened as a dataset that gives no records (an UPDATE or

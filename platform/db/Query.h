@@ -11,7 +11,7 @@
 #include "rtl/StringList.h"
 
 namespace engine {
-class Query;
+class PreparedQuery;
 }
 
 class TQuery : public TDBDataSet {
@@ -63,7 +63,7 @@ private:
     TStringList sql_;
     bool requestLive_ = false;
     TParams params_;
-    std::unique_ptr<engine::Query> statement_;
+    std::unique_ptr<engine::PreparedQuery> statement_;
     QString preparedText_;
     bool preparedByOpen_ = false;
     qint64 rowsAffected_ = 0;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 #include "engine/TableSource.h"
 #include "engine/Trace.h"
 
@@ -38,7 +38,7 @@ public:
     // statement. live asks for a result whose records can be changed; only
     // a single-table SELECT without DISTINCT, aggregates or GROUP BY gets
     // one, any other stays read-only.
-    virtual std::unique_ptr<Query> prepare(const QString& text, bool live = false) = 0;
+    virtual std::unique_ptr<PreparedQuery> prepare(const QString& text, bool live = false) = 0;
 
     virtual void startTransaction(TTransIsolation isolation) = 0;
     virtual void commit() = 0;

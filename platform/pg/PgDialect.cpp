@@ -1,10 +1,10 @@
 // PostgreSQL's words for the local dialect.
 #include "pg/PgDialect.h"
 
-#include "engine/FieldKinds.h"
 #include "engine/local/VirtualTable.h"
 #include "pg/PgTables.h"
 #include "pg/PgTypes.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 namespace {

@@ -20,7 +20,7 @@ std::vector<ColumnDef> PgDriverConnection::tableColumns(const QString& name) {
     return session_->connection.columns(name);
 }
 
-std::unique_ptr<Query> PgDriverConnection::prepare(const QString& text, bool live) {
+std::unique_ptr<PreparedQuery> PgDriverConnection::prepare(const QString& text, bool live) {
     return PreparePg(session_, text, live);
 }
 

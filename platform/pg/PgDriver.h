@@ -36,7 +36,7 @@ public:
     // Text of the local dialect is written as PostgreSQL SQL; text it cannot
     // read, and CREATE and DROP TABLE, go to the server as written (without
     // parameters). Either way the server prepares it, so a fault shows here.
-    std::unique_ptr<Query> prepare(const QString& text, bool live = false) override;
+    std::unique_ptr<PreparedQuery> prepare(const QString& text, bool live = false) override;
 
     // tiDirtyRead runs as read committed, the least a server gives.
     void startTransaction(TTransIsolation isolation) override;

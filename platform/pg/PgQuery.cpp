@@ -6,13 +6,13 @@
 
 #include <optional>
 
-#include "engine/FieldKinds.h"
 #include "engine/local/ParamBinding.h"
 #include "engine/sql/Parser.h"
 #include "pg/PgDialect.h"
 #include "pg/PgLiveEdit.h"
 #include "pg/PgSession.h"
 #include "pg/PgStatement.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 namespace {
@@ -21,12 +21,12 @@ bool IsDefinition(StatementKind kind) {
     return kind == StatementKind::CreateTable || kind == StatementKind::DropTable;
 }
 
-class PgQuery final : public Query {
+class PgQuery final : public PreparedQuery {
 public:
     PgQuery(std::shared_ptr<PgSession> session, StatementKind kind,
             const std::vector<QString>& paramNames, std::optional<Translation> translation,
             std::unique_ptr<PgStatement> statement, bool live)
-        : Query(kind, paramNames),
+        : PreparedQuery(kind, paramNames),
           session_(std::move(session)),
           translation_(std::move(translation)),
           statement_(std::move(statement)),
@@ -90,7 +90,7 @@ std::vector<ResultField> PgQuery::resultFields(const PgResult& r, int count) con
     return fields;
 }
 
-Query::Outcome PgQuery::runTraced() {
+PreparedQuery::Outcome PgQuery::runTraced() {
     QElapsedTimer timer;
     timer.start();
     const std::vector<Value> values = translation_ ? paramValues() : std::vector<Value>{};
@@ -146,8 +146,8 @@ Query::Outcome PgQuery::runTraced() {
 
 }  // namespace
 
-std::unique_ptr<Query> PreparePg(const std::shared_ptr<PgSession>& session, const QString& text,
-                                 bool live) {
+std::unique_ptr<PreparedQuery> PreparePg(const std::shared_ptr<PgSession>& session,
+                                         const QString& text, bool live) {
     PgConnection& connection = session->connection;
     connection.trace(TraceCategory::Prepare, QStringLiteral("Prepare: ") + text);
     session->catalog.forgetTables();

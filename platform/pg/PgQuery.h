@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 
 namespace engine {
 
 struct PgSession;
 
-std::unique_ptr<Query> PreparePg(const std::shared_ptr<PgSession>& session, const QString& text,
-                                 bool live);
+std::unique_ptr<PreparedQuery> PreparePg(const std::shared_ptr<PgSession>& session,
+                                         const QString& text, bool live);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The field type enumeration shared by the table files, the engine, the
-// database layer and the windows. The values are stored in query files and
-// compared by number, so their order never changes.
+// database layer and the windows, and the kinds of value its types hold.
+// The values are stored in query files and compared by number, so their
+// order never changes.
 #pragma once
 
 enum TFieldType : int {
@@ -29,3 +30,16 @@ enum TFieldType : int {
 };
 
 inline constexpr int kFieldTypeCount = ftTypedBinary + 1;
+
+inline constexpr bool IsTextType(TFieldType t) {
+    return t == ftString || t == ftMemo || t == ftFmtMemo;
+}
+inline constexpr bool IsIntegerType(TFieldType t) {
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc;
+}
+inline constexpr bool IsFloatType(TFieldType t) {
+    return t == ftFloat || t == ftCurrency || t == ftBCD;
+}
+inline constexpr bool IsNumberType(TFieldType t) {
+    return IsIntegerType(t) || IsFloatType(t);
+}

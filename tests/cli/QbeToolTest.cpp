@@ -5,32 +5,23 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
-#include "engine/DemoAlias.h"
 #include "platform/rtl/TestFiles.h"
 #include "rtl/CodePage.h"
+#include "support/DemoTables.h"
+#include "support/ToolRunner.h"
 
 namespace {
 
 class QgEngineQbe : public ::testing::Test {
 protected:
-    QgEngineQbe() {
-        const QDir demo(engine::BundledDemoFolder());
-        for (const QString& f : demo.entryList(QDir::Files))
-            QFile::copy(demo.filePath(f), folder.PathOf(f));
-    }
+    QgEngineQbe() { testsupport::CopyDemoTables(folder.Path()); }
     // Status, then standard output or, on failure, standard error.
     std::pair<int, QString> run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUERYGEN_WINDIR"), windir.Path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QG_ENGINE_TOOL), args);
-        p.waitForFinished(-1);
-        const QByteArray text =
-            p.exitCode() == 0 ? p.readAllStandardOutput() : p.readAllStandardError();
-        return {p.exitCode(), QString::fromUtf8(text)};
+        const testsupport::ToolOutcome o =
+            testsupport::RunTool(QStringLiteral(QG_ENGINE_TOOL), args,
+                                 {{QStringLiteral("QUERYGEN_WINDIR"), windir.Path()}});
+        return {o.status, QString::fromUtf8(o.status == 0 ? o.out : o.err)};
     }
     std::pair<int, QString> qbe(const char* body, const QStringList& options = {}) {
         const QString text = QStringLiteral("Query\r\nANSWER: :PRIV:ANSWER.DB\r\n\r\n") +

@@ -4,34 +4,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
-#include "engine/DemoAlias.h"
 #include "platform/rtl/TestFiles.h"
+#include "support/DemoTables.h"
+#include "support/ToolRunner.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = testsupport::ToolOutcome;
 
 class QgEngineTool : public ::testing::Test {
 protected:
-    QgEngineTool() {
-        const QDir demo(engine::BundledDemoFolder());
-        for (const QString& f : demo.entryList(QDir::Files))
-            QFile::copy(demo.filePath(f), folder.PathOf(f));
-    }
-    Outcome run(QStringList args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QUERYGEN_WINDIR"), windir.Path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QG_ENGINE_TOOL), args);
-        p.waitForFinished(-1);
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    QgEngineTool() { testsupport::CopyDemoTables(folder.Path()); }
+    Outcome run(const QStringList& args) {
+        return testsupport::RunTool(QStringLiteral(QG_ENGINE_TOOL), args,
+                                    {{QStringLiteral("QUERYGEN_WINDIR"), windir.Path()}});
     }
     Outcome sql(const QString& statement, QStringList extra = {}) {
         return run(QStringList{QStringLiteral("sql"), QStringLiteral("--dir"), folder.Path()} +

@@ -305,7 +305,7 @@ std::vector<ColumnDef> Connection::tableColumns(const QString& name) {
     return impl_->catalog->openTable(name)->columns();
 }
 
-std::unique_ptr<Query> Connection::prepare(const QString& text, bool live) {
+std::unique_ptr<PreparedQuery> Connection::prepare(const QString& text, bool live) {
     try {
         return PrepareLocal(impl_, text, live);
     } catch (const EDBEngineError& e) {

@@ -30,7 +30,7 @@ public:
     bool isSqlBased() const override;
     QStringList tableNames(bool systemTables) override;
     std::vector<ColumnDef> tableColumns(const QString& name) override;
-    std::unique_ptr<Query> prepare(const QString& text, bool live = false) override;
+    std::unique_ptr<PreparedQuery> prepare(const QString& text, bool live = false) override;
 
     // Local tables accept only tiDirtyRead; a SQLite database any level (it
     // is serialisable anyway).

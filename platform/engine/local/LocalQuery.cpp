@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 
-#include "engine/FieldKinds.h"
 #include "engine/local/ConnectionImpl.h"
 #include "engine/local/LiveEdit.h"
 #include "engine/local/ParamBinding.h"
@@ -13,6 +12,7 @@
 #include "engine/sql/Parser.h"
 #include "engine/sql/Translator.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 
@@ -22,11 +22,11 @@ bool IsBlobType(TFieldType t) {
     return StorageClassOf(t) == StorageClass::Blob || t == ftMemo || t == ftFmtMemo;
 }
 
-class LocalQuery : public Query {
+class LocalQuery : public PreparedQuery {
 public:
     LocalQuery(std::shared_ptr<Connection::Impl> impl, Statement statement, Translation translation,
                bool live)
-        : Query(statement.kind, statement.paramNames),
+        : PreparedQuery(statement.kind, statement.paramNames),
           impl_(std::move(impl)),
           statement_(std::move(statement)),
           translation_(std::move(translation)),
@@ -78,7 +78,7 @@ void LocalQuery::bindParams() {
     }
 }
 
-Query::Outcome LocalQuery::runTraced() {
+PreparedQuery::Outcome LocalQuery::runTraced() {
     QElapsedTimer timer;
     timer.start();
     if (kind() == StatementKind::CreateTable || kind() == StatementKind::DropTable)
@@ -122,7 +122,7 @@ Query::Outcome LocalQuery::runTraced() {
     return {std::move(result), 0};
 }
 
-Query::Outcome LocalQuery::runDefinition() {
+PreparedQuery::Outcome LocalQuery::runDefinition() {
     Connection::Impl& impl = *impl_;
     const QString& name = statement_.targets[0]->name;
     impl.report(TraceCategory::Execute,
@@ -143,7 +143,7 @@ Query::Outcome LocalQuery::runDefinition() {
     return {};
 }
 
-Query::Outcome LocalQuery::runChange() {
+PreparedQuery::Outcome LocalQuery::runChange() {
     Connection::Impl& impl = *impl_;
     const auto& source = translation_.tables[static_cast<size_t>(translation_.target)];
     Connection::Impl::Entry& entry = impl.entry(source);
@@ -230,10 +230,10 @@ Result LocalQuery::readResult() {
 
 }  // namespace
 
-std::unique_ptr<Query> PrepareLocal(const std::shared_ptr<Connection::Impl>& impl,
-                                    const QString& text, bool live) {
+std::unique_ptr<PreparedQuery> PrepareLocal(const std::shared_ptr<Connection::Impl>& impl,
+                                            const QString& text, bool live) {
     impl->report(TraceCategory::Prepare, QStringLiteral("Prepare: ") + text);
-    const auto build = [&](bool withRowId) -> std::unique_ptr<Query> {
+    const auto build = [&](bool withRowId) -> std::unique_ptr<PreparedQuery> {
         Statement statement = ParseStatement(text);
         Translation translation;
         if (statement.kind != StatementKind::CreateTable &&

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-std::unique_ptr<Query> PrepareLocal(const std::shared_ptr<Connection::Impl>& impl,
-                                    const QString& text, bool live);
+std::unique_ptr<PreparedQuery> PrepareLocal(const std::shared_ptr<Connection::Impl>& impl,
+                                            const QString& text, bool live);
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/FieldKinds.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/FieldKinds.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 

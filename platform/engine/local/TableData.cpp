@@ -10,10 +10,10 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/FieldKinds.h"
 #include "engine/local/TableValues.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 

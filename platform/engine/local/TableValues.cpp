@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "engine/FieldKinds.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 

@@ -7,12 +7,12 @@
 #include <numeric>
 
 #include "engine/DriverConnection.h"
-#include "engine/FieldKinds.h"
 #include "engine/qbe/QbeCell.h"
 #include "engine/qbe/QbeReader.h"
 #include "engine/qbe/QbeSqlText.h"
 #include "engine/qbe/QbeTranslatorImpl.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine::qbe {
 namespace {
@@ -387,8 +387,8 @@ QString QbeStatementText(DriverConnection& connection, QByteArrayView oem, const
     return ToStatement(ReadQbe(oem, folder), options).sql;
 }
 
-std::unique_ptr<Query> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
-                                  const QString& folder, const TranslateOptions& options) {
+std::unique_ptr<PreparedQuery> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
+                                          const QString& folder, const TranslateOptions& options) {
     return connection.prepare(QbeStatementText(connection, oem, folder, options));
 }
 

@@ -17,7 +17,7 @@
 
 namespace engine {
 class DriverConnection;
-class Query;
+class PreparedQuery;
 }  // namespace engine
 
 namespace engine::qbe {
@@ -67,7 +67,8 @@ Translated ToStatement(const QbeText& text, const TranslateOptions& options = {}
 // the options the field types come from the connection's tables.
 QString QbeStatementText(DriverConnection& connection, QByteArrayView oem,
                          const QString& folder = {}, TranslateOptions options = {});
-std::unique_ptr<Query> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
-                                  const QString& folder = {}, const TranslateOptions& options = {});
+std::unique_ptr<PreparedQuery> PrepareQbe(DriverConnection& connection, QByteArrayView oem,
+                                          const QString& folder = {},
+                                          const TranslateOptions& options = {});
 
 }  // namespace engine::qbe

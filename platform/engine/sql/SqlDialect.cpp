@@ -2,7 +2,7 @@
 // arithmetic.
 #include "engine/sql/SqlDialect.h"
 
-#include "engine/FieldKinds.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 // The local connection's dialect: SQLite with the engine's own SQL
 // functions (qg_like, qg_extract, qg_upper ...) where SQLite's own would
 // fold only ASCII letters or know no dates.
-#include "engine/FieldKinds.h"
 #include "engine/Value.h"
 #include "engine/local/VirtualTable.h"
 #include "engine/sql/SqlDialect.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 namespace {

@@ -6,10 +6,10 @@
 #include <map>
 #include <optional>
 
-#include "engine/FieldKinds.h"
 #include "engine/local/VirtualTable.h"
 #include "engine/sql/SqlDialect.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 

@@ -11,18 +11,16 @@
 #include "DbFixture.h"
 #include "db/Session.h"
 #include "engine/AliasCatalog.h"
-#include "engine/DemoAlias.h"
 #include "platform/rtl/TestFiles.h"
 #include "rtl/StringList.h"
+#include "support/DemoTables.h"
 
 namespace dbtest {
 
 class DemoFilesTest : public ::testing::Test {
 protected:
     DemoFilesTest() {
-        const QDir demo(engine::BundledDemoFolder());
-        for (const QString& f : demo.entryList(QDir::Files))
-            QFile::copy(demo.filePath(f), data.PathOf(f));
+        testsupport::CopyDemoTables(data.Path());
         TStringList params;
         params.Add(QStringLiteral("PATH=") + data.Path());
         aliases->add(QStringLiteral("FILES"), QStringLiteral("STANDARD"), params);

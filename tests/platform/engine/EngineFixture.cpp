@@ -5,31 +5,6 @@
 
 namespace enginetest {
 
-QString RecordText(const Record& record) {
-    QStringList cells;
-    for (const Value& v : record) {
-        struct Visitor {
-            QString operator()(std::monostate) const { return {}; }
-            QString operator()(bool b) const {
-                return b ? QStringLiteral("true") : QStringLiteral("false");
-            }
-            QString operator()(qint64 n) const { return QString::number(n); }
-            QString operator()(double d) const { return QString::number(d, 'g', 15); }
-            QString operator()(const QString& s) const { return s; }
-            QString operator()(const QByteArray& b) const { return QString::fromLatin1(b.toHex()); }
-            QString operator()(const QDate& d) const { return d.toString(Qt::ISODate); }
-            QString operator()(const QTime& t) const {
-                return t.toString(QStringLiteral("HH:mm:ss"));
-            }
-            QString operator()(const QDateTime& dt) const {
-                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            }
-        };
-        cells << std::visit(Visitor{}, v);
-    }
-    return cells.join(u'|');
-}
-
 QStringList ResultText(const engine::Result& result) {
     QStringList out;
     for (qint64 i = 0; i < result.recordCount(); ++i) out << RecordText(result.record(i));
@@ -78,8 +53,8 @@ EngineTest::EngineTest() {
                                               std::make_shared<engine::PatternFormatRules>());
 }
 
-engine::Query::Outcome EngineTest::run(const QString& sql,
-                                       const std::vector<std::pair<Value, TFieldType>>& params) {
+engine::PreparedQuery::Outcome EngineTest::run(
+    const QString& sql, const std::vector<std::pair<Value, TFieldType>>& params) {
     auto query = db->prepare(sql);
     if (query->params().size() != params.size())
         throw std::runtime_error("parameter count " + std::to_string(query->params().size()));

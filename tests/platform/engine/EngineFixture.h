@@ -8,6 +8,7 @@
 
 #include "engine/local/Connection.h"
 #include "engine/local/MemoryTable.h"
+#include "support/ValueText.h"
 
 namespace enginetest {
 
@@ -26,7 +27,7 @@ inline Value D(int y, int m, int d) {
 inline const Value kNull{};
 
 // One record as "a|b|c": dates as yyyy-MM-dd, null as nothing.
-QString RecordText(const Record& record);
+using testsupport::RecordText;
 QStringList ResultText(const engine::Result& result);
 
 class EngineTest : public ::testing::Test {
@@ -35,8 +36,8 @@ protected:
 
     // Prepares and runs; the parameters are given as (value, type) in
     // place order.
-    engine::Query::Outcome run(const QString& sql,
-                               const std::vector<std::pair<Value, TFieldType>>& params = {});
+    engine::PreparedQuery::Outcome run(
+        const QString& sql, const std::vector<std::pair<Value, TFieldType>>& params = {});
     QStringList rows(const QString& sql,
                      const std::vector<std::pair<Value, TFieldType>>& params = {});
     QStringList tableRows(const QString& name) const;

@@ -6,7 +6,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 #include "rtl/FormatSettings.h"
 
 namespace pgtest {

@@ -3,7 +3,7 @@
 // bound and never pasted, and text the parser cannot read sent to the
 // server as written.
 #include "PgDriverFixture.h"
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 
 namespace pgtest {
 namespace {

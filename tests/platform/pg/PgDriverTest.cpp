@@ -6,7 +6,7 @@
 
 #include "PgDriverFixture.h"
 #include "engine/Drivers.h"
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 #include "pg/PgDriver.h"
 #include "rtl/StringList.h"
 

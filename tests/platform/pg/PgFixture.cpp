@@ -3,6 +3,8 @@
 
 #include <QDate>
 
+#include "support/ValueText.h"
+
 namespace pgtest {
 namespace {
 
@@ -20,29 +22,10 @@ bool InCi() {
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
 
-QString CellText(const Value& v) {
-    struct Visitor {
-        QString operator()(std::monostate) const { return QStringLiteral("<null>"); }
-        QString operator()(bool b) const {
-            return b ? QStringLiteral("true") : QStringLiteral("false");
-        }
-        QString operator()(qint64 n) const { return QString::number(n); }
-        QString operator()(double d) const { return QString::number(d, 'g', 15); }
-        QString operator()(const QString& s) const { return s; }
-        QString operator()(const QByteArray& b) const { return QString::fromLatin1(b.toHex()); }
-        QString operator()(const QDate& d) const { return d.toString(Qt::ISODate); }
-        QString operator()(const QTime& t) const { return t.toString(Qt::ISODateWithMs); }
-        QString operator()(const QDateTime& t) const { return t.toString(Qt::ISODateWithMs); }
-    };
-    return std::visit(Visitor{}, v);
-}
-
 }  // namespace
 
 QString RecordText(const engine::Record& record) {
-    QStringList cells;
-    for (const Value& v : record) cells << CellText(v);
-    return cells.join(u'|');
+    return testsupport::RecordText(record, testsupport::ValueForm::Exact);
 }
 
 QStringList ResultText(const engine::PgResult& result) {

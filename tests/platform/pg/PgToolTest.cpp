@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include "PgDriverFixture.h"
+#include "support/ToolRunner.h"
 
 namespace pgtest {
 namespace {
@@ -14,9 +14,6 @@ namespace {
 using PgToolTest = PgDriverTest;
 
 TEST_F(PgToolTest, SqlCommandRunsOnAServerAlias) {
-#ifndef QG_ENGINE_TOOL
-    GTEST_SKIP() << "qg-engine is not built";
-#else
     QString escaped = server->password();
     escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u':', QStringLiteral("\\:"));
     const QString passFile = folder.PathOf(QStringLiteral("pgpass"));
@@ -26,23 +23,17 @@ TEST_F(PgToolTest, SqlCommandRunsOnAServerAlias) {
                                                     .toUtf8());
     ASSERT_EQ(chmod(passFile.toLocal8Bit().constData(), 0600), 0);
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUERYGEN_WINDIR"), folder.Path());
-    env.insert(QStringLiteral("PGPASSFILE"), passFile);
-    p.setProcessEnvironment(env);
-    p.start(
+    const testsupport::ToolOutcome o = testsupport::RunTool(
         QStringLiteral(QG_ENGINE_TOOL),
         {QStringLiteral("sql"), QStringLiteral("--alias"), QStringLiteral("PG"),
          QStringLiteral("--short-date"), QStringLiteral("dd.mm.yyyy"), QStringLiteral("--param"),
          QStringLiteral("since=string:01.01.2024"),
          QStringLiteral(
-             R"(SELECT c."Id", c."Name", c."Joined" FROM "CUST" c WHERE c."Joined" >= :since AND c."City" <> "Kazan" ORDER BY c."Id")")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.readAllStandardOutput(),
-              QString::fromUtf8("Id,Name,Joined\r\n1,Иванов,2024-02-01\r\n").toUtf8());
-#endif
+             R"(SELECT c."Id", c."Name", c."Joined" FROM "CUST" c WHERE c."Joined" >= :since AND c."City" <> "Kazan" ORDER BY c."Id")")},
+        {{QStringLiteral("QUERYGEN_WINDIR"), folder.Path()},
+         {QStringLiteral("PGPASSFILE"), passFile}});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, QString::fromUtf8("Id,Name,Joined\r\n1,Иванов,2024-02-01\r\n").toUtf8());
 }
 
 }  // namespace

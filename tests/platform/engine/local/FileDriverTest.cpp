@@ -15,6 +15,7 @@
 #include "platform/rtl/TestFiles.h"
 #include "rtl/Exceptions.h"
 #include "rtl/StringList.h"
+#include "support/DemoTables.h"
 #include "tables/Table.h"
 
 namespace enginetest {
@@ -23,9 +24,7 @@ namespace {
 class EngineFiles : public ::testing::Test {
 protected:
     EngineFiles() {
-        const QDir demo(engine::BundledDemoFolder());
-        for (const QString& f : demo.entryList(QDir::Files))
-            QFile::copy(demo.filePath(f), folder.PathOf(f));
+        testsupport::CopyDemoTables(folder.Path());
         db = open();
     }
     std::unique_ptr<engine::DriverConnection> open(engine::TraceSink trace = {}) {

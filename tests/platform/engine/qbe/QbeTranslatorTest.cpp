@@ -250,7 +250,7 @@ TEST(QbeTranslator, MutatedTextsFailCleanly) {
 // The answers and changes of QBE queries on the sales database.
 class QbeRun : public enginetest::EngineTest {
 protected:
-    std::unique_ptr<engine::Query> prepare(const char* body) {
+    std::unique_ptr<engine::PreparedQuery> prepare(const char* body) {
         TranslateOptions options;
         options.today = QDate(2024, 2, 1);
         options.fieldType = FieldTypesOf(*catalog);

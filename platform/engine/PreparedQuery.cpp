@@ -1,5 +1,5 @@
 // What every driver's prepared statement shares.
-#include "engine/Query.h"
+#include "engine/PreparedQuery.h"
 
 namespace engine {
 
@@ -8,7 +8,8 @@ ENoResultSet::ENoResultSet(qint64 changed)
           QStringLiteral("The statement has no result set (%1 records changed)").arg(changed)),
       changed_(changed) {}
 
-Query::Query(StatementKind kind, const std::vector<QString>& paramNames) : kind_(kind) {
+PreparedQuery::PreparedQuery(StatementKind kind, const std::vector<QString>& paramNames)
+    : kind_(kind) {
     for (const auto& name : paramNames) {
         Param p;
         p.name = name;
@@ -16,7 +17,7 @@ Query::Query(StatementKind kind, const std::vector<QString>& paramNames) : kind_
     }
 }
 
-Result Query::open() {
+Result PreparedQuery::open() {
     Outcome outcome = run();
     if (!outcome.result) throw ENoResultSet(outcome.changed);
     return std::move(*outcome.result);

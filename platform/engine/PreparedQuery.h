@@ -21,11 +21,11 @@ private:
     qint64 changed_;
 };
 
-class Query {
+class PreparedQuery {
 public:
-    virtual ~Query() = default;
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    virtual ~PreparedQuery() = default;
+    PreparedQuery(const PreparedQuery&) = delete;
+    PreparedQuery& operator=(const PreparedQuery&) = delete;
 
     StatementKind kind() const { return kind_; }
     bool hasResultSet() const { return kind_ == StatementKind::Select; }
@@ -48,7 +48,7 @@ public:
     Result open();
 
 protected:
-    Query(StatementKind kind, const std::vector<QString>& paramNames);
+    PreparedQuery(StatementKind kind, const std::vector<QString>& paramNames);
 
 private:
     StatementKind kind_;

@@ -1,0 +1,22 @@
+// Running a program and collecting its outcome.
+#include "support/ToolRunner.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace testsupport {
+
+ToolOutcome RunTool(const QString& program, const QStringList& args,
+                    const std::vector<std::pair<QString, QString>>& env) {
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : env) environment.insert(name, value);
+    p.setProcessEnvironment(environment);
+    p.start(program, args);
+    const bool ended = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
+    if (!ended) p.kill();
+    p.waitForFinished();
+    return {ended ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+}  // namespace testsupport
