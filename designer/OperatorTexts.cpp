@@ -57,21 +57,6 @@ bool Listed(const std::array<const char*, N>& names, const QString& typeName) {
     return false;
 }
 
-bool IsNumberType(TFieldType type) {
-    switch (type) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-        case ftAutoInc:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A number the statement can carry without quotes, whatever the decimal
 // separator of the format settings.
 bool IsPlainNumber(const QString& text) {
