@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tables/RecordBatch.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 #include "tables/Value.h"
 
 namespace tables {
