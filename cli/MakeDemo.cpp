@@ -10,7 +10,7 @@
 
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace {
 

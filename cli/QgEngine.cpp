@@ -24,7 +24,7 @@
 #include "pg/PgDriver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace {
 

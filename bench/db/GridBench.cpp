@@ -32,7 +32,7 @@
 #include "db/controls/RxDBGrid.h"
 #include "engine/local/Sqlite.h"
 #include "rtl/DateTime.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace {
 

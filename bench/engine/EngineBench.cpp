@@ -20,7 +20,7 @@
 #include "engine/local/FileCatalog.h"
 #include "engine/local/Sqlite.h"
 #include "rtl/DateTime.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "engine/Drivers.h"
 #include "engine/FormatRules.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace {
 

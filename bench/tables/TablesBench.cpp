@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "tables/DecimalField.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 #ifdef QG_HAVE_PXLIB
 extern "C" {

@@ -24,7 +24,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "rtl/DateTime.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 #include "vcl/Script.h"
 #include "workspace/Glv.h"
 

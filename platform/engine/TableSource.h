@@ -11,7 +11,7 @@
 
 #include "engine/Value.h"
 #include "rtl/FieldType.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 #include "tables/Value.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace tables::dbase {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tables/ParadoxFormat.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace tables::paradox {
 

@@ -89,6 +89,8 @@ size_t RecordPipeline::FillSlot(Slot& slot, size_t maxRecords) {
     } catch (...) {
         slot.failure = std::current_exception();
     }
+    // DecodeSlot and GiveBatch read found records of recordSize_ bytes.
+    QG_ASSERT(found <= maxRecords && slot.raw.size() >= found * recordSize_);
     rowsFound_ += static_cast<qint64>(found);
     return found;
 }
@@ -113,6 +115,7 @@ size_t RecordPipeline::ReadRange(Slot& slot, size_t maxRecords,
     } catch (...) {
         slot.failure = std::current_exception();
     }
+    QG_ASSERT(found <= count && slot.raw.size() >= found * recordSize_);
     lock.lock();
     // Every run taken reaches this point, so the wait always ends.
     countWake_.wait(lock, [&] { return countedAt_ == slot.sequence; });
@@ -207,6 +210,7 @@ void RecordPipeline::ScanWork() {
 }
 
 void RecordPipeline::Finish() {
+    QG_ASSERT(each_ || batches_);  // else no worker counts itself busy
     std::unique_lock lock(mutex_);
     readerWake_.wait(lock, [this] { return sourceDone_ && busy_ == 0; });
     if (scanFailure_) std::rethrow_exception(scanFailure_);
@@ -231,6 +235,7 @@ void RecordPipeline::DecodeSlot(Slot& slot, size_t found) {
 }
 
 bool RecordPipeline::Next(Record& record) {
+    QG_ASSERT(!slots_.empty());  // a pipeline made without each or batches
     for (;;) {
         Slot& slot = slots_[takeAt_ % slots_.size()];
         if (!holding_) {
@@ -239,6 +244,7 @@ bool RecordPipeline::Next(Record& record) {
             holding_ = true;
         }
         // No worker touches a Ready slot until Next frees it.
+        QG_ASSERT(slot.state == State::Ready && inSlot_ <= slot.count);
         if (inSlot_ < slot.count) {
             std::swap(record, slot.records[inSlot_++]);
             return true;

@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "rtl/Assert.h"
 #include "tables/RecordBatch.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 #include "tables/Value.h"
 
 namespace tables {
@@ -87,6 +88,7 @@ public:
         reader_.Texts(field, raw_, Count(), bytes, ends, nulls);
     }
     void Decode(size_t i, Record& record) const override {
+        QG_ASSERT(i < Count());
         record.resize(fieldCount_);
         reader_.DecodeRecord(raw_ + i * recordSize_, record);
     }

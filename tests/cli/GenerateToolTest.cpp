@@ -14,7 +14,7 @@
 #include "platform/rtl/TestFiles.h"
 #include "rtl/CodePage.h"
 #include "support/QtPrinters.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/local/FileCatalog.h"
 #include "engine/local/TableValues.h"
 #include "rtl/Exceptions.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 #include "tables/TableLock.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 
 #include "engine/TableSource.h"
 #include "engine/local/RecordPatch.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/TableSource.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace engine {
 

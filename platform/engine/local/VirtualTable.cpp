@@ -12,6 +12,7 @@
 
 #include "engine/local/SqlValue.h"
 #include "engine/local/VirtualTablePlan.h"
+#include "rtl/Assert.h"
 
 namespace engine {
 
@@ -185,6 +186,7 @@ int Close(sqlite3_vtab_cursor* cursor) {
 
 // The row at the cursor's place, past the end when there is none.
 qint64 RowAt(const Cursor* c) {
+    QG_ASSERT(c->at < c->end);
     if (c->order) return (*c->order)[c->at];
     if (c->index) return c->index->entries[c->at].second;
     return static_cast<qint64>(c->at);
@@ -256,17 +258,23 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char* idxStr, int argc
             c->index = c->data->index(plan.lookup);
             const std::uint64_t hash = HashSqliteValue(argv[0]);
             std::tie(c->at, c->end) = c->index->find(hash);
+            QG_ASSERT(c->at <= c->end && c->end <= c->index->entries.size());
         }
     } else if (!plan.group.empty()) {
         c->order = c->data->groupOrder(plan.group);
         c->end = c->order->size();
     }
+    // Every place the scan visits is one of its slot, index or order.
+    QG_ASSERT(c->end <= (c->order   ? c->order->size()
+                         : c->index ? c->index->entries.size()
+                                    : static_cast<size_t>(c->data->slotCount())));
     Settle(c);
     return SQLITE_OK;
 }
 
 int Next(sqlite3_vtab_cursor* cursor) {
     auto* c = static_cast<Cursor*>(cursor);
+    QG_ASSERT(c->at < c->end);  // SQLite never steps a cursor past its end
     ++c->at;
     Settle(c);
     return SQLITE_OK;
@@ -279,12 +287,17 @@ int Eof(sqlite3_vtab_cursor* cursor) {
 
 int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
     const auto* c = static_cast<Cursor*>(cursor);
+    // Settle left the cursor on a row of the data.
+    QG_ASSERT(c->at < c->end && c->row >= 0 && c->row < c->data->slotCount());
+    QG_ASSERT(column >= 0 && static_cast<size_t>(column) < c->data->columns().size());
     c->data->resultCell(context, c->row, column);
     return SQLITE_OK;
 }
 
 int Rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
-    *rowid = static_cast<const Cursor*>(cursor)->row;
+    const auto* c = static_cast<const Cursor*>(cursor);
+    QG_ASSERT(c->at < c->end && c->row >= 0 && c->row < c->data->slotCount());
+    *rowid = c->row;
     return SQLITE_OK;
 }
 
@@ -326,6 +339,8 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
     const qint64 row = sqlite3_value_int64(argv[0]);
     if (sqlite3_value_int64(argv[1]) != row)
         return SetError(vtab, QStringLiteral("Record numbers cannot be changed"));
+    // SQLite changes only rows its cursor handed out.
+    QG_ASSERT(row >= 0 && row < data.slotCount());
     data.update(row, record);
     return SQLITE_OK;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rtl/Assert.h"
+
 namespace engine {
 
 namespace {
@@ -156,6 +158,8 @@ bool RowChecks::passes(size_t row) const {
     for (size_t k = 0; k < used_; ++k) {
         const Check& check = checks_[k];
         const TableColumn& col = *check.column;
+        // Filter checks only decoded columns, which hold every slot.
+        QG_ASSERT(row < col.size());
         // No comparison with null is true.
         if (col.isNull(row)) return false;
         int cmp = 0;

@@ -7,7 +7,7 @@
 #include "designer/OperatorTexts.h"
 #include "engine/DemoAlias.h"
 #include "engine/Drivers.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 #include "workspace/FieldTypeNames.h"
 
 namespace gentest {

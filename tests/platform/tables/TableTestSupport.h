@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "rtl/Exceptions.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace tables {
 

@@ -16,7 +16,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/StringList.h"
 #include "support/DemoTables.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace enginetest {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/rtl/TestFiles.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace enginetest {
 namespace {

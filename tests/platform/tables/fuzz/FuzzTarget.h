@@ -16,7 +16,7 @@
 
 #include "rtl/Exceptions.h"
 #include "tables/FileSupport.h"
-#include "tables/Table.h"
+#include "tables/TableFile.h"
 
 namespace tablefuzz {
 

@@ -1,5 +1,5 @@
 // Chooses the reader or writer of a table file by its extension.
-#include "Table.h"
+#include "tables/TableFile.h"
 
 #include <QFileInfo>
 
