@@ -1,8 +1,13 @@
 // One post of an edited record in a live result over a 1,000,000-record
 // table, Paradox and dBASE: the time from the post to the record being in
 // the file; and for comparison an UPDATE statement of one record, which
-// writes the table anew.
+// writes the table anew. Each alone, and with a second process reading the
+// table over and over, as another program on the folder would, taking the
+// table's file lock each time.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,8 +51,40 @@ void WriteTable(const QString& name) {
     writer->Commit();
 }
 
-void BM_LivePost(benchmark::State& state, const char* table) {
+// A child that reads the whole table again and again until it is ended.
+class Reader {
+public:
+    Reader(const char* table, bool wanted) {
+        if (!wanted) return;
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        engine::OpenOptions options;
+        options.rules = std::make_shared<engine::PatternFormatRules>();
+        for (;;) {
+            try {
+                auto db = engine::OpenDatabase(g_dir->path(), nullptr, options);
+                db->prepare(QStringLiteral(R"(SELECT SUM(Amount) FROM "%1")")
+                                .arg(QLatin1String(table)))
+                    ->open();
+            } catch (...) {
+            }
+        }
+    }
+    ~Reader() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+void BM_LivePost(benchmark::State& state, const char* table, bool reading) {
     WriteTable(QString::fromLatin1(table));
+    const Reader reader(table, reading);
     engine::OpenOptions options;
     options.rules = std::make_shared<engine::PatternFormatRules>();
     auto db = engine::OpenDatabase(g_dir->path(), nullptr, options);
@@ -65,8 +102,9 @@ void BM_LivePost(benchmark::State& state, const char* table) {
     }
 }
 
-void BM_UpdateStatement(benchmark::State& state, const char* table) {
+void BM_UpdateStatement(benchmark::State& state, const char* table, bool reading) {
     WriteTable(QString::fromLatin1(table));
+    const Reader reader(table, reading);
     engine::OpenOptions options;
     options.rules = std::make_shared<engine::PatternFormatRules>();
     auto db = engine::OpenDatabase(g_dir->path(), nullptr, options);
@@ -79,10 +117,16 @@ void BM_UpdateStatement(benchmark::State& state, const char* table) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_LivePost, paradox, "orders.db")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LivePost, dbase, "orders.dbf")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_UpdateStatement, paradox, "orders.db")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_UpdateStatement, dbase, "orders.dbf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LivePost, paradox, "orders.db", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LivePost, dbase, "orders.dbf", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateStatement, paradox, "orders.db", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateStatement, dbase, "orders.dbf", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LivePost, paradox_reader, "orders.db", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LivePost, dbase_reader, "orders.dbf", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateStatement, paradox_reader, "orders.db", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UpdateStatement, dbase_reader, "orders.dbf", true)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
