@@ -33,6 +33,7 @@
 #include "engine/local/Sqlite.h"
 #include "rtl/DateTime.h"
 #include "tables/TableFile.h"
+#include "WidgetBenchMain.h"
 
 namespace {
 
@@ -248,17 +249,10 @@ BENCHMARK(BM_QSqlQueryModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The alias catalogue of a run of its own, not the user's.
-    QTemporaryDir windows;
-    qputenv("QUERYGEN_WINDIR", windows.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QElapsedTimer made;
-    made.start();
-    MakeData();
-    fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        QElapsedTimer made;
+        made.start();
+        MakeData();
+        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
+    });
 }

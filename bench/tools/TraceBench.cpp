@@ -16,6 +16,7 @@
 #include "tools/SqlMon.h"
 #include "tools/TraceBuffer.h"
 #include "vcl/Application.h"
+#include "WidgetBenchMain.h"
 
 namespace {
 
@@ -102,13 +103,5 @@ BENCHMARK(BM_AddTraceMonitorOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir windows;
-    qputenv("QUERYGEN_WINDIR", windows.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Application->FreeForms();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

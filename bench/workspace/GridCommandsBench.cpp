@@ -27,6 +27,7 @@
 #include "tables/TableFile.h"
 #include "vcl/Script.h"
 #include "workspace/Glv.h"
+#include "WidgetBenchMain.h"
 
 namespace {
 
@@ -206,16 +207,10 @@ BENCHMARK(BM_DeleteHalf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir windows;
-    qputenv("QUERYGEN_WINDIR", windows.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QElapsedTimer made;
-    made.start();
-    MakeData();
-    fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        QElapsedTimer made;
+        made.start();
+        MakeData();
+        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
+    });
 }
