@@ -4,9 +4,10 @@
 # programs find relative to themselves can serve; the program is started
 # from bin/ on a fresh Windows directory, must register DEMO on a copy of
 # the installed demo tables, and the installed engine tool must read them.
-# Usage: InstallTest.sh BUILD_DIR
+# Usage: InstallTest.sh BUILD_DIR [plain|sanitized]
 set -euo pipefail
 build=$1
+kind=${2:-plain}
 tmp=$(mktemp -d)
 pid=
 cleanup() {
@@ -25,8 +26,10 @@ data=$prefix/share/querygen
 
 # No path of the build among the programs' constant data, in UTF-8 or in
 # the UTF-16 of Qt's string literals (debug information may name the build,
-# so only the read-only data counts).
-if command -v objcopy >/dev/null; then
+# so only the read-only data counts). A sanitized build is left out: the
+# sanitizers keep the full name of every compiled source for their reports,
+# and the generated sources of Qt's tools live in the build.
+if [ "$kind" = plain ] && command -v objcopy >/dev/null; then
     for program in querygen qg-engine; do
         objcopy -O binary --only-section=.rodata "$prefix/bin/$program" "$tmp/rodata"
         python3 - "$tmp/rodata" "$(realpath "$build")" <<'PY' || fail "$program holds the build path $build"
