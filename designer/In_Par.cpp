@@ -2,6 +2,7 @@
 // its use by the main window's runs.
 #include "designer/In_Par.h"
 
+#include "designer/DesExp.h"
 #include "designer/SetParRecord.h"
 #include "vcl/Buttons.h"
 #include "vcl/ExtCtrls.h"
@@ -94,15 +95,22 @@ void TF_In_Par::AddRow(int row, const QString& name, const QString& type,
     place(edit, QStringLiteral("ED"), left + 20, y + 16, (width - 43) - 150);
     edit->SetText(defaultValue);
 
-    // The expression builder comes later; until then the button only shows
-    // where it will be. It already knows its row's edit.
     auto* builder = NewComponent<TSpeedButton>(owner);
     place(builder, QStringLiteral("BT"), left + 370, y + 14, 26, 24);
     builder->SetCaption(QStringLiteral("..."));
     builder->SetTagObject(edit);
-    builder->SetEnabled(false);
+    builder->OnClick = [this](TComponent* sender) { NewBut(sender); };
 
     names_.push_back(name);
+}
+
+void TF_In_Par::NewBut(TComponent* sender) {
+    const auto* button = dynamic_cast<const TSpeedButton*>(sender);
+    auto* edit = button ? dynamic_cast<TEdit*>(button->TagObject()) : nullptr;
+    if (!edit) return;
+    if (const auto value =
+            designer::RunExpressionBuilder(main_, {}, designer::ExpressionUse::PromptRow, this))
+        edit->SetText(*value);
 }
 
 workspace::PromptRows TF_In_Par::Rows() const {

@@ -26,6 +26,10 @@ public:
     // ("ED", "LB1" and "LB3" followed by the row number, on ScrollBox1).
     workspace::PromptRows Rows() const;
 
+    // A row's builder button: the expression builder, with only typing and
+    // the date tools, makes the row's value.
+    void NewBut(TComponent* sender);
+
 protected:
     void FormCreate() override;
 

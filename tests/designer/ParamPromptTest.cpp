@@ -74,7 +74,7 @@ TEST_F(PromptTest, BuildsARowForEveryUsedParameterElevenAndMoreWithDistinctNames
             auto* builder = RowControl<TSpeedButton>(p, QStringLiteral("BT"), row);
             ASSERT_NE(builder, nullptr);
             EXPECT_EQ(builder->TagObject(), edit);
-            EXPECT_FALSE(builder->Enabled());  // until the expression builder comes
+            EXPECT_TRUE(builder->Enabled());
         }
         EXPECT_EQ(RowControl<TLabel>(p, QStringLiteral("LB3"), 11)->Caption(), QStringLiteral("3"));
         // Row 0 sits ten points above the box's top, the others 45 apart below it.
