@@ -368,7 +368,11 @@ std::optional<QString> RunExpressionBuilder(TForm1& main, const QString& text, E
         builder->Memo1->SetSelStart(static_cast<int>(builder->Memo1->Text().size()));
     }
     if (builder->ShowModal() != mrOk || builder->Memo1->Text().isEmpty()) return std::nullopt;
-    return marker + builder->JoinedLines();
+    QString joined = builder->JoinedLines();
+    // A statement's text takes the blank after its last line in its stride;
+    // a value is bound as it stands, and "101 " is no number.
+    if (prompt) joined.chop(1);
+    return marker + joined;
 }
 
 }  // namespace designer

@@ -61,7 +61,7 @@ enum class ExpressionUse {
 // names the builder's window, a calculated-field row ("Вычисляемое поле n")
 // gets no marker and keeps a "||" of its own, and a field whose type the
 // builder cannot handle (after the caption's six blanks) is refused with a
-// message. A prompt's value is the memo's lines, each followed by a blank.
+// message. A prompt's value is the memo's lines joined by one blank.
 // Owner (the calling window, else Main) keeps the builder above it.
 std::optional<QString> RunExpressionBuilder(TForm1& main, const QString& text,
                                             ExpressionUse use = ExpressionUse::DesignerRow,

@@ -357,7 +357,9 @@ protected:
     PromptBuilderTest() {
         PutUsedParams({UsedRecord(QStringLiteral("a"), QStringLiteral("Строка"),
                                   QStringLiteral("старое")),
-                       UsedRecord(QStringLiteral("b"), QStringLiteral("Поле с датами"),
+                       UsedRecord(QStringLiteral("n"), QStringLiteral("Целое число (-+ 2147483647)"),
+                                  QStringLiteral("1")),
+                       UsedRecord(QStringLiteral("d"), QStringLiteral("Поле с датами"),
                                   QStringLiteral("01.01.2024"))});
     }
     static TEdit* Edit(TF_In_Par& p, int row) {
@@ -367,11 +369,26 @@ protected:
         return dynamic_cast<TSpeedButton*>(
             p.ScrollBox1->FindComponent(QStringLiteral("BT%1").arg(row)));
     }
+    // The builder of Row gets Typed into its memo and closes with OK.
+    void Build(TF_In_Par& p, int row, const QString& typed) {
+        script.Modal<TfDesExp>([typed](TfDesExp& b) {
+            b.Memo1->SetText(typed);
+            b.OKBtn->Click();
+        });
+        Button(p, row)->Click();
+    }
+    // Prepares and binds a statement over the three parameters as a run does.
+    void Bind() const {
+        form->Query1->SQL().SetText(QStringLiteral(
+            "SELECT * FROM \"orders.db\" WHERE Notes = :a AND OrderNo = :n AND Notes <> :d"));
+        form->AskQueryParams();
+    }
+    QString Bound(int i) const { return form->Query1->Params()[i].AsString(); }
 };
 
-TEST_F(PromptBuilderTest, ARowsValueIsBuiltFromTypingAndTheDateToolsOnly) {
+TEST_F(PromptBuilderTest, OnlyTypingAndTheDateToolsAreOfferedAndTheMemoStartsEmpty) {
     script.Modal<TF_In_Par>([this](TF_In_Par& p) {
-        script.Modal<TfDesExp>([](TfDesExp& b) {
+        script.Modal<TfDesExp>([this](TfDesExp& b) {
             EXPECT_EQ(b.Memo1->Text(), QString());  // not the row's value
             for (const TListBox* list : {b.ListBox1, b.ListBox2, b.ListBox3})
                 EXPECT_FALSE(list->Enabled());
@@ -382,38 +399,45 @@ TEST_F(PromptBuilderTest, ARowsValueIsBuiltFromTypingAndTheDateToolsOnly) {
             for (TSpeedButton* button : {b.SpeedButton1, b.SpeedButton2, b.SpeedButton3})
                 button->Click();
             EXPECT_EQ(b.Memo1->Text(), QString());
-            b.Memo1->SetText(QStringLiteral("Мос\nква"));
-            b.OKBtn->Click();
-        });
-        Button(p, 0)->Click();
-        EXPECT_EQ(Edit(p, 0)->Text(), QStringLiteral("Мос ква "));
-
-        script.Modal<TfDesExp>([this](TfDesExp& b) {
             EXPECT_TRUE(b.ListBox4->Enabled());
             script.Input(vcl::Script::Any, QStringLiteral("15.02.2000"));
             b.ListBox4->SetItemIndex(4);
             b.SpeedButton4->Click();
             b.OKBtn->Click();
         });
-        Button(p, 1)->Click();
-        EXPECT_EQ(Edit(p, 1)->Text(), QStringLiteral("29.02.2000 "));
+        Button(p, 2)->Click();
         p.OKBtn->Click();
     });
-    const auto rows = designer::AskParamValues(*form);
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->at(0).value, QStringLiteral("Мос ква "));
+    Bind();
+    EXPECT_EQ(Bound(2), QStringLiteral("29.02.2000"));
+}
+
+// The lines are joined by blanks, and no blank follows the last: the value
+// is bound as it stands, so a number built in the builder stays a number.
+TEST_F(PromptBuilderTest, BuiltValuesAreBoundAsTheirRowsType) {
+    script.Modal<TF_In_Par>([this](TF_In_Par& p) {
+        Build(p, 0, QStringLiteral("Мос\nква"));
+        Build(p, 1, QStringLiteral("101"));
+        EXPECT_EQ(Edit(p, 0)->Text(), QStringLiteral("Мос ква"));
+        EXPECT_EQ(Edit(p, 1)->Text(), QStringLiteral("101"));
+        p.OKBtn->Click();
+    });
+    Bind();
+    EXPECT_EQ(Bound(0), QStringLiteral("Мос ква"));
+    EXPECT_EQ(Bound(1), QStringLiteral("101"));
+    EXPECT_EQ(Bound(2), QStringLiteral("01.01.2024"));
 }
 
 TEST_F(PromptBuilderTest, ExitOrAnEmptyMemoKeepsTheRowsValue) {
     script.Modal<TF_In_Par>([this](TF_In_Par& p) {
         script.Modal(QStringLiteral("fDesExp"), mrCancel);
         Button(p, 0)->Click();
-        script.Modal<TfDesExp>([](TfDesExp& b) { b.OKBtn->Click(); });
-        Button(p, 0)->Click();
+        Build(p, 0, QString());
         EXPECT_EQ(Edit(p, 0)->Text(), QStringLiteral("старое"));
         p.OKBtn->Click();
     });
-    designer::AskParamValues(*form);
+    Bind();
+    EXPECT_EQ(Bound(0), QStringLiteral("старое"));
 }
 
 }  // namespace
