@@ -123,10 +123,7 @@ rtl::FormatSettings TypedDateSettings(rtl::FormatSettings fs) {
 }
 
 QString DateText(TDateTime value, const rtl::FormatSettings& fs) {
-    TDateTime first = 0, last = 0;
-    TryEncodeDate(1, 1, 1, first);
-    TryEncodeDate(9999, 12, 31, last);
-    if (value < first || value >= last + 1) throw EDateRange(fs);
+    if (value < EncodeDate(1, 1, 1) || value >= EncodeDate(9999, 12, 31) + 1) throw EDateRange(fs);
     return DateToStr(value, fs);
 }
 
@@ -142,27 +139,29 @@ TDateTime ShiftedDate(TDateTime date, int days, int months, int years,
 }
 
 // The result of a date tool for the checked text of the user, its parts
-// between "/" as the tool asked for them; dates come out as Output writes
-// them, the settings the statement's dialect reads them by.
-QString DateToolResult(int tool, const QStringList& parts, const rtl::FormatSettings& output) {
-    const TDateTime first = StrToDate(parts[0]);
+// between "/" as the tool asked for them: dates are read as Typed writes
+// them and come out as Output does, the settings the statement's dialect
+// reads them by.
+QString DateToolResult(int tool, const QStringList& parts, const rtl::FormatSettings& typed,
+                       const rtl::FormatSettings& output) {
+    const auto date = [&](int i) { return StrToDate(parts[i], typed); };
     switch (tool) {
     case kShiftDate:
-        return DateText(ShiftedDate(first, StrToInt(parts[1]), StrToInt(parts[2]),
+        return DateText(ShiftedDate(date(0), StrToInt(parts[1]), StrToInt(parts[2]),
                                     StrToInt(parts[3]), output),
                         output);
     case kDaysBetween:
-        return QString::number(pack::DaysInPeriod(first, StrToDate(parts[1])));
+        return QString::number(pack::DaysInPeriod(date(0), date(1)));
     case kMonthsBetween:
         // A number of the statement's dialect, not of the user's locale.
-        return QString::number(pack::MonthsBetween(first, StrToDate(parts[1])), 'f', 2);
+        return QString::number(pack::MonthsBetween(date(0), date(1)), 'f', 2);
     case kDifference: {
         int days = 0, months = 0, years = 0;
-        pack::DateDiff(first, StrToDate(parts[1]), days, months, years);
+        pack::DateDiff(date(0), date(1), days, months, years);
         return DateText(ShiftedDate(0, days, months, years, output), output);
     }
     default:
-        return DateText(LastDayOfMonth(first), output);
+        return DateText(LastDayOfMonth(date(0)), output);
     }
 }
 
@@ -302,24 +301,22 @@ void TfDesExp::SpeedButton4Click(TComponent*) {
         Insert(DateToStr(Date(), output));
         return;
     }
+    const rtl::FormatSettings typed = TypedDateSettings(output);
+    const Question question = QuestionOf(tool, DateToStr(Date(), typed));
+    QString text = question.value;
+    if (!InputQuery(question.caption, question.prompt, text)) return;
+    text = TrimLeadingChar(text, u'/');
+    text = ReverseString(TrimLeadingChar(ReverseString(text), u'/'));
+    const bool fits = tool == kShiftDate  ? CheckSlashList(0, 1, text, typed)
+                      : tool == kMonthEnd ? CheckSlashList(0, -1, text + u'/', typed)
+                                          : CheckSlashList(0, -1, text, typed);
+    if (!fits) return;
     QString result;
-    {
-        const rtl::ScopedFormatSettings typing(TypedDateSettings(output));
-        const Question question = QuestionOf(tool, DateToStr(Date()));
-        QString text = question.value;
-        if (!InputQuery(question.caption, question.prompt, text)) return;
-        text = TrimLeadingChar(text, u'/');
-        text = ReverseString(TrimLeadingChar(ReverseString(text), u'/'));
-        const bool fits = tool == kShiftDate  ? CheckSlashList(0, 1, text)
-                          : tool == kMonthEnd ? CheckSlashList(0, -1, text + u'/')
-                                              : CheckSlashList(0, -1, text);
-        if (!fits) return;
-        try {
-            result = DateToolResult(tool, text.split(u'/'), output);
-        } catch (const EDateRange& e) {
-            ShowMessage(e.Message());
-            return;
-        }
+    try {
+        result = DateToolResult(tool, text.split(u'/'), typed, output);
+    } catch (const EDateRange& e) {
+        ShowMessage(e.Message());
+        return;
     }
     Insert(result);
 }

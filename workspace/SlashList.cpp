@@ -29,15 +29,16 @@ bool IsEmptyRest(const QString& rest) {
 
 }  // namespace
 
-bool CheckSlashList(int dateCount, int intCount, const QString& text) {
+bool CheckSlashList(int dateCount, int intCount, const QString& text,
+                    const rtl::FormatSettings& fs) {
     const QString slash = QStringLiteral("/");
     QString rest = text;
     for (int i = 0; i <= dateCount; ++i) {
         const QString head = CutHead(rest, slash);
-        Converting(kBadDates, [&] { StrToDate(head); });
+        Converting(kBadDates, [&] { StrToDate(head, fs); });
     }
     if (intCount < 0) {
-        if (!IsEmptyRest(rest)) Converting(QLatin1Char(' ') + kBadDates, [&] { StrToDate(rest); });
+        if (!IsEmptyRest(rest)) Converting(QLatin1Char(' ') + kBadDates, [&] { StrToDate(rest, fs); });
         return true;
     }
     for (int i = 0; i <= intCount; ++i) {

@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include "rtl/FormatSettings.h"
+
 // Checks DateCount + 1 dates, then (IntCount < 0) an optional last date, or
 // IntCount + 1 integers each followed by "/" and an optional last integer.
 // A bad date or number raises EConvertError with the builder's own message;
-// too few numbers shows "Маловато циферок" and gives false.
-bool CheckSlashList(int dateCount, int intCount, const QString& text);
+// too few numbers shows "Маловато циферок" and gives false. Dates are read
+// by Fs.
+bool CheckSlashList(int dateCount, int intCount, const QString& text,
+                    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings());
