@@ -6,6 +6,7 @@
 // Positions and sizes are those the stored groups and the users' habits
 // were made with: a row's controls stand at fixed offsets from the row's
 // base line, and widths follow the scroll box they lie in.
+#include <QAbstractItemView>
 #include <QValidator>
 #include <cmath>
 
@@ -85,6 +86,13 @@ QString RowTypeName(const TLabel& label) {
     const QString caption = label.Caption();
     const qsizetype at = caption.indexOf(kTypeGap);
     return at < 0 ? caption : caption.mid(at + kTypeGap.size());
+}
+
+// A row's label grows to its caption, so that a long field name or type
+// name stays readable; it is never narrower than its place.
+void PlaceLabel(TLabel& label, const QString& caption, int left, int top, int width) {
+    label.SetCaption(caption);
+    label.SetBounds(left, top, std::max(width, label.sizeHint().width()), kLabelHeight);
 }
 
 TLabel* LabelOf(const TComponent& control) {
@@ -208,12 +216,13 @@ void TFQbeDes::AddFieldRow(TScrollBox& box, int r, const QString& caption, bool 
     auto* check = Make<TCheckBox>(box, area, Numbered("CH", r));
     check->SetBounds(11, y + 18, 77, kCheckHeight);
     auto* label = Make<TLabel>(box, area, Numbered("LB", r));
-    label->SetBounds(bevel->Left() + 20, y, bevelWidth - 351, kLabelHeight);
     label->SetTag(r);
-    label->SetCaption(caption);
+    PlaceLabel(*label, caption, bevel->Left() + 20, y, bevelWidth - 351);
     auto* combo = Make<TComboBox>(box, area, Numbered("CB", r));
     combo->SetStyle(csDropDown);
     combo->Items().Assign(ComboBox1->Items());
+    // The list opens wide enough to read every operator.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
     combo->SetTagObject(label);
     combo->OnChange = [this](TComponent* s) { CalcAnyVal(s); };
     auto* value = MakeEdit(box, area, Numbered("ED", r));
@@ -247,8 +256,8 @@ void TFQbeDes::AddCalcRow(int n, int y) {
     auto* bevel = Make<TBevel>(box, area, Numbered("Bev", n));
     bevel->SetBounds(box.Left(), y + 6, box.Width() - 32, 44);
     auto* label = Make<TLabel>(box, area, Numbered("Labv", n));
-    label->SetBounds(bevel->Left() + 6, y, bevel->Width() - 351, kLabelHeight);
-    label->SetCaption(kCalcCaption + QString::number(n));
+    PlaceLabel(*label, kCalcCaption + QString::number(n), bevel->Left() + 6, y,
+               bevel->Width() - 351);
     auto* name = MakeEdit(box, area, Numbered("Edv", n));
     name->SetBounds(bevel->Left() + 16, y + 16, 130, kEditHeight);
     name->SetTagObject(label);

@@ -106,7 +106,8 @@ TEST_F(QbeDesTest, FieldRowsStandAtTheirPlacesWithTheGeneralRowLast) {
             const auto& label = At<TLabel>(box, "LB", r);
             EXPECT_EQ(label.Top(), y);
             EXPECT_EQ(label.Left(), bevel.Left() + 20);
-            EXPECT_EQ(label.Width(), bevelWidth - 351);
+            EXPECT_GE(label.Width(), bevelWidth - 351);
+            EXPECT_GE(label.Width(), label.sizeHint().width());
             EXPECT_EQ(label.Tag(), r);
             const auto& check = At<TCheckBox>(box, "CH", r);
             EXPECT_EQ(QRect(check.Left(), check.Top(), check.Width(), 0), QRect(11, y + 18, 77, 0));
@@ -186,6 +187,9 @@ TEST_F(QbeDesTest, PageZeroHoldsTheCalculatedRowsAtAPitchOfFifty) {
         }
         d.PlusCal(&d);
         EXPECT_EQ(At<TLabel>(box, "Labv", 4).Top(), 166);
+        EXPECT_TRUE(At<TEdit>(box, "Edv", 4).isVisibleTo(&box));
+        EXPECT_GE(box.ClientArea()->height(), 166 + 50) << box.ClientArea()->height();
+        EXPECT_EQ(At<TEdit>(box, "Edv", 4).parentWidget(), box.ClientArea());
 
         // Deleting row 2 of 4 moves the texts of the rows below it up.
         for (int n = 1; n <= 4; ++n) At<TEdit>(box, "Edv", n).SetText(QStringLiteral("f%1").arg(n));
