@@ -88,8 +88,8 @@ void TFQbeDes::SpeedButton3Click(TComponent*) {
         }
         throw Exception(e.Message());
     }
+    giveBack();
     if (query.update && pages.size() > 1) {
-        giveBack();
         ShowMessage(designer::kReplaceOneTableMessage);
         return;
     }
@@ -110,10 +110,7 @@ void TFQbeDes::SpeedButton3Click(TComponent*) {
             return MessageDlg(question, mtConfirmation, {mbYes, mbNo}, 0) == mrYes;
         },
         [](const QString& message) { ShowMessage(message); });
-    if (!confirmed) {
-        giveBack();
-        return;
-    }
+    if (!confirmed) return;
     main_.LinkText = query.linkText;
     main_.GroupText = query.groupBy;
     main_.SQLText = query.stored;
@@ -123,13 +120,8 @@ void TFQbeDes::SpeedButton3Click(TComponent*) {
 
     sql.SQL().SetText(query.statement());
     main_.Memo1->SetText(query.statement());
-    try {
-        main_.AskQueryParams();
-        main_.OpenSQLResult();
-    } catch (...) {
-        giveBack();
-        throw;
-    }
+    main_.AskQueryParams();
+    main_.OpenSQLResult();
     main_.CurrentDataSet = main_.DataSource1->DataSet();
     main_.UpdateMenuItems();
     designer::StoreAfterRun(work, query, main_.Memo2->Lines().ToStringList());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QbeDesFixture.h"
+#include "designer/Linkglv.h"
 #include "vcl/Buttons.h"
 #include "vcl/Menus.h"
 #include "vcl/testing/UserInput.h"
@@ -380,6 +381,17 @@ TEST_F(QbeDesTest, TheBuilderEditsTheTextAfterTheMarkerAndPutsTheMarkerBack) {
             "Пока для полей этого типа -Поле Блоб- построить выражение невозможно."));
         At<TSpeedButton>(box, "BT", 5).Click();
         EXPECT_EQ(asked.size(), before);
+    });
+}
+
+TEST_F(QbeDesTest, TheLinksButtonOpensTheLinkListOverTheDesigner) {
+    LoadOrdersItems();
+    Look([&](TFQbeDes& d) {
+        script.Modal<TFLinkGlv>([&](TFLinkGlv& links) {
+            EXPECT_EQ(links.Owner(), &d);
+            links.SpeedButton5->Click();
+        });
+        d.SpeedButton14->Click();
     });
 }
 
