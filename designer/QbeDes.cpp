@@ -12,6 +12,7 @@
 #include "vcl/Dialogs.h"
 #include "vcl/Menus.h"
 #include "workspace/Glv.h"
+#include "workspace/WorkFile.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ void KonsBtnClick(TForm1& main) {
     main.RxLabel3->SetCaption(QString());
     main.DBMemo1->SetDataField(QString());
     main.DBMemo1->SetVisible(false);
+    // A failed copy of a query file leaves the main window without one.
+    if (!main.WorkFile) main.WorkFile = workspace::OpenWorkFileObject();
     TIniFile& work = *main.WorkFile;
     work.EraseSection(QStringLiteral("Sort"));
     work.EraseSection(QStringLiteral("Text SORT"));

@@ -76,12 +76,16 @@ TEST_F(QbeDesRun, FieldsTickedOnBothPagesAndARangeFillTheGridAndComeBackOnReopen
 
 TEST_F(QbeDesRun, ARefusedRunKeepsTheWindowOpenAndStoresNothing) {
     LoadLinked();
+    form->WorkFile->WriteString(QStringLiteral("SortChoice"), QStringLiteral("0"),
+                                QStringLiteral("orders_db_1.\"OrderNo\""));
     const QString before = StoredSql();
     Design([&](TFQbeDes& d) {
         script.Message(QStringLiteral("Вы не выбрали какие поля Вам показать !?"));
         d.SpeedButton3->Click();
         EXPECT_EQ(d.ModalResult(), mrNone);
         EXPECT_EQ(StoredSql(), before);
+        EXPECT_TRUE(Section(QStringLiteral("SortChoice")).isEmpty());
+        EXPECT_EQ(d.PageControl1->ActivePage(), d.PageNumbered(2));
 
         // A range that is no range: the error, the focus on its value.
         Set(d, 2, 4, 9, QStringLiteral("2"));
@@ -91,9 +95,45 @@ TEST_F(QbeDesRun, ARefusedRunKeepsTheWindowOpenAndStoresNothing) {
         d.SpeedButton3->Click();
         EXPECT_EQ(d.ModalResult(), mrNone);
         EXPECT_EQ(d.PageControl1->ActivePage(), d.PageNumbered(2));
+        EXPECT_EQ(d.ActiveControl(), &At<TEdit>(Box(d, 2), "ED", 4));
+        EXPECT_EQ(StoredSql(), before);
+
+        // A calculated field without an expression, typed on page 0.
+        Set(d, 2, 4, 0);
+        Show(d, 0);
+        d.PlusCal(&d);
+        At<TEdit>(Box(d, 0), "Edv", 1).SetText(QStringLiteral("Всего"));
+        Show(d, 2);
+        script.Error(QStringLiteral("Не задано Выражение Вычисляемого поля 1."));
+        d.SpeedButton3->Click();
+        EXPECT_EQ(d.PageControl1->ActivePage(), d.PageNumbered(0));
+        EXPECT_EQ(d.ActiveControl(), &At<TEdit>(Box(d, 0), "Edvex", 1));
         EXPECT_EQ(StoredSql(), before);
         d.SpeedButton4->Click();
     });
+}
+
+TEST_F(QbeDesRun, ACalculatedAggregateGroupsTheTickedColumnsAndDistinctIsKept) {
+    LoadOrders();
+    Design([](TFQbeDes& d) {
+        Tick(d, 1, 3);  // Notes
+        Show(d, 0);
+        d.PlusCal(&d);
+        At<TEdit>(Box(d, 0), "Edv", 1).SetText(QStringLiteral("Заказов"));
+        At<TEdit>(Box(d, 0), "Edvex", 1).SetText(QStringLiteral("COUNT(*)"));
+        d.CheckBox1->SetChecked(true);
+        d.SpeedButton3->Click();
+        EXPECT_EQ(d.ModalResult(), mrOk);
+    });
+    EXPECT_EQ(form->Memo1->Text(),
+              QStringLiteral("SELECT DISTINCT  orders_db_1.\"Notes\" , COUNT(*) as Заказов From  "
+                             "\"orders.db\" orders_db_1 GROUP BY  orders_db_1.\"Notes\""));
+    EXPECT_EQ(Grid(), QStringList({"Pick-up|1", "Доставка|1"}));
+    EXPECT_EQ(form->GroupText, QStringLiteral(" orders_db_1.\"Notes\""));
+    EXPECT_EQ(Section(QStringLiteral("Group")),
+              QStringList({"0=orders_db_1.\"Notes\"", "1=Заказов"}));
+    EXPECT_EQ(Section(QStringLiteral("Retry")), QStringList({"0=1"}));
+    EXPECT_EQ(Section(QStringLiteral("CalcCount")), QStringList({"1=1"}));
 }
 
 TEST_F(QbeDesRun, AReplaceAsksFirstAndIsRefusedOnceTheTableHasTwoInstances) {
