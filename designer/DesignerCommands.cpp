@@ -4,6 +4,7 @@
 
 #include "designer/In_Par.h"
 #include "designer/Linkglv.h"
+#include "designer/QbeDes.h"
 #include "designer/SetPar.h"
 #include "designer/Sorti.h"
 #include "workspace/Glv.h"
@@ -20,6 +21,9 @@ void BindCommands(TForm1& form) {
     const TNotifyEvent sort = [&form](TComponent*) { SortBtnClick(form); };
     form.SortBtn->OnClick = sort;
     form.N18->OnClick = sort;
+    const TNotifyEvent designer = [&form](TComponent*) { KonsBtnClick(form); };
+    form.KonsBtn->OnClick = designer;
+    form.N8->OnClick = designer;
 }
 
 }  // namespace designer

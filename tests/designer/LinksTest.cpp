@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoQueryFile.h"
 #include "designer/DesignerCommands.h"
 #include "designer/LinkDet.h"
 #include "designer/Linkglv.h"
@@ -21,11 +22,7 @@ const QString kNoLink = QStringLiteral(
     "удивить Вас.");
 const QString kOrdersItems = QStringLiteral("orders_db_1.\"OrderNo\",items_db_1.\"OrderNo\"");
 
-// A table of the query with the names of its clones.
-struct QueryTable {
-    QString name;
-    QStringList clones;
-};
+using QueryTable = designertest::DemoTable;
 
 class LinksTest : public mainwin::MainWindowTest {
 protected:
@@ -45,19 +42,7 @@ protected:
     TForm1& Load(const std::vector<QueryTable>& tables, const QStringList& links = {}) {
         {
             const auto work = WorkFileOnDisk();
-            work->WriteString(QStringLiteral("Data Base"), QStringLiteral("Alias"),
-                              QStringLiteral(":DEMO:"));
-            work->WriteInteger(QStringLiteral("Table Count"), QStringLiteral("Count"),
-                               static_cast<int>(tables.size()));
-            for (size_t i = 0; i < tables.size(); ++i) {
-                const QString key = QStringLiteral("Table%1").arg(i + 1);
-                const QueryTable& t = tables[i];
-                work->WriteString(QStringLiteral("Table Info"), key, t.name);
-                work->WriteString(QStringLiteral("Data Base"), key, BaseTableName(t.name));
-                work->WriteInteger(t.name, QStringLiteral("0"), static_cast<int>(t.clones.size()));
-                for (int j = 0; j < t.clones.size(); ++j)
-                    work->WriteString(t.name, QString::number(j + 1), t.clones[j]);
-            }
+            designertest::WriteDemoTables(*work, tables);
             for (int k = 0; k < links.size(); ++k)
                 work->WriteString(kLinks, QStringLiteral("Link%1").arg(k), links[k]);
         }
