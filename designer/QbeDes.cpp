@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStyle>
 
+#include "designer/DesExp.h"
 #include "designer/Linkglv.h"
 #include "designer/OperatorTexts.h"
 #include "designer/WorkFileInput.h"
@@ -111,6 +112,10 @@ void KonsBtnClick(TForm1& main) {
         return;
     }
     const auto window = MakeComponent<TFQbeDes>(&main, main);
+    window->BuildExpression = [&main, w = window.get()](const QString& text,
+                                                        const QString& rowCaption) {
+        return RunExpressionBuilder(main, text, ExpressionUse::DesignerRow, w, rowCaption);
+    };
     window->BuildPages();
     window->CheckBox1->SetChecked(work.ReadString(QStringLiteral("Retry"), QStringLiteral("0"),
                                                   QStringLiteral("0")) == QLatin1String("1"));

@@ -41,11 +41,11 @@ public:
     TFQbeDes(TComponent* owner, TForm1& main);
 
     // The expression builder of a row's builder button: called with the
-    // text to edit, it answers the edited text, or nothing when the user
-    // cancelled. ExpressionCaption holds the builder's caption during the
-    // call. Unset, the builder buttons do nothing.
-    std::function<std::optional<QString>(const QString& text)> BuildExpression;
-    QString ExpressionCaption;
+    // row's text and the caption of its label, it answers the row's new
+    // text, or nothing when the row stays as it was. Unset, the builder
+    // buttons do nothing.
+    std::function<std::optional<QString>(const QString& text, const QString& rowCaption)>
+        BuildExpression;
 
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* N1 = nullptr;  // "Заменить на .."

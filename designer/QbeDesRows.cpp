@@ -38,13 +38,6 @@ constexpr int kCheckHeight = 17;
 constexpr int kEditHeight = 21;
 constexpr int kButtonHeight = 22;
 
-// Types the expression builder has nothing for.
-const char* const kNoBuilderTypes[] = {
-    "Поле Байтовое", "Поле Байтовых Переменных",  "Поле Блоб",
-    "Поле Графики",  "Поле Оле связи (Paradox)",  "Поле Оле связи (DBase)",
-    "Поле Бинарное", "Незнакомый (мне) Тип Поля",
-};
-
 // Text that goes into the working file (condition values, calculated
 // fields) or into the stored statement (replace values) must fit its code
 // page: a character it lacks would come back as "?", so it is refused as
@@ -297,32 +290,9 @@ void TFQbeDes::UpdateValueControls(TComponent* sender) {
 void TFQbeDes::NewBut(TComponent* button) {
     auto* edit = button ? dynamic_cast<TEdit*>(button->TagObject()) : nullptr;
     const TLabel* label = edit ? LabelOf(*edit) : nullptr;
-    if (!label) return;
-    const QString caption = label->Caption();
-    const QString typeName = RowTypeName(*label);
-    for (const char* refused : kNoBuilderTypes)
-        if (typeName == QString::fromUtf8(refused)) {
-            ShowMessage(QStringLiteral("Пока для полей этого типа -") + typeName +
-                        QStringLiteral("- построить выражение невозможно."));
-            return;
-        }
-    if (!BuildExpression) return;
-    const QString raw = QStringLiteral("||");
-    const QString text = edit->Text();
-    ExpressionCaption = QStringLiteral("Построитель выражений для   ") + caption;
-    const std::optional<QString> built =
-        BuildExpression(Contains(text, raw) ? TextAfter(text, raw) : text);
-    ExpressionCaption.clear();
-    if (!built || built->isEmpty()) return;
-    QStringList lines = built->split(u'\n');
-    // A memo's last line break ends its last line; it opens none.
-    if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
-    QString result = Contains(caption, QStringLiteral("Вычисляемое")) ? QString() : raw;
-    for (QString line : lines) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        result += line + u' ';
-    }
-    edit->SetText(result);
+    if (!label || !BuildExpression) return;
+    if (const std::optional<QString> built = BuildExpression(edit->Text(), label->Caption()))
+        edit->SetText(*built);
 }
 
 // ---- replace values

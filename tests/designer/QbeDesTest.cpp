@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QbeDesFixture.h"
+#include "designer/DesExp.h"
 #include "designer/Linkglv.h"
 #include "vcl/Buttons.h"
 #include "vcl/Menus.h"
@@ -332,55 +333,47 @@ TEST_F(QbeDesTest, TheBuilderEditsTheTextAfterTheMarkerAndPutsTheMarkerBack) {
         work.WriteInteger(QStringLiteral("CalcCount"), QStringLiteral("1"), 1);
     });
     Look([&](TFQbeDes& d) {
+        // The builder opens over the designer on the row's text and the
+        // user types Typed, or leaves with "Выход" when it is null.
+        const auto build = [&](TSpeedButton& button, const char* opensWith, const char* typed,
+                               const QString& caption = {}) {
+            script.Modal<TfDesExp>([&](TfDesExp& b) {
+                EXPECT_EQ(b.Owner(), &d);
+                EXPECT_EQ(b.Memo1->Text(), QString::fromUtf8(opensWith));
+                if (!caption.isEmpty()) {
+                    EXPECT_EQ(b.Caption(), caption);
+                }
+                if (!typed) return b.CancelBtn->Click();
+                b.Memo1->SetText(QString::fromUtf8(typed));
+                b.OKBtn->Click();
+            });
+            button.Click();
+        };
         TScrollBox& box = Box(d, 1);
         auto& value = At<TEdit>(box, "ED", 1);
         auto& builder = At<TSpeedButton>(box, "BT", 1);
         value.SetText(QStringLiteral("a||b"));
-        builder.Click();  // no builder bound: nothing happens
-        EXPECT_EQ(value.Text(), QStringLiteral("a||b"));
-
-        QStringList asked;
-        QStringList captions;
-        std::optional<QString> answer;
-        d.BuildExpression = [&](const QString& text) {
-            asked << text;
-            captions << d.ExpressionCaption;
-            return answer;
-        };
-        answer = QStringLiteral("x\ny");
-        builder.Click();
+        build(builder, "b", "x\ny", QStringLiteral("Построитель выражений для   Name      Строка"));
         EXPECT_EQ(value.Text(), QStringLiteral("||x y "));
-        EXPECT_EQ(captions.last(), QStringLiteral("Построитель выражений для   Name      Строка"));
-        answer = std::nullopt;  // cancelled
-        builder.Click();
+        build(builder, "x y ", nullptr);
         EXPECT_EQ(value.Text(), QStringLiteral("||x y "));
-        answer = QString();  // accepted empty
-        builder.Click();
-        EXPECT_EQ(value.Text(), QStringLiteral("||x y "));
-        EXPECT_EQ(asked, QStringList({"b", "x y ", "x y "}));
 
         // A calculated field's expression takes no marker.
         auto& expression = At<TEdit>(Box(d, 0), "Edvex", 1);
         expression.SetText(QStringLiteral("old"));
-        answer = QStringLiteral("x\ny\n");
-        At<TSpeedButton>(Box(d, 0), "Butv", 1).Click();
-        EXPECT_EQ(asked.last(), QStringLiteral("old"));
+        build(At<TSpeedButton>(Box(d, 0), "Butv", 1), "old", "x\ny\n");
         EXPECT_EQ(expression.Text(), QStringLiteral("x y "));
 
         // The general condition row edits its whole text.
         auto& general = At<TEdit>(box, "ED", 6);
         general.SetText(QStringLiteral("Num>1"));
-        answer = QStringLiteral("Num>2");
-        At<TSpeedButton>(box, "BT", 6).Click();
-        EXPECT_EQ(asked.last(), QStringLiteral("Num>1"));
+        build(At<TSpeedButton>(box, "BT", 6), "Num>1", "Num>2");
         EXPECT_EQ(general.Text(), QStringLiteral("||Num>2 "));
 
-        // A BLOB field has nothing to build.
-        const int before = static_cast<int>(asked.size());
+        // A BLOB field has nothing to build: the builder does not open.
         script.Message(QStringLiteral(
             "Пока для полей этого типа -Поле Блоб- построить выражение невозможно."));
         At<TSpeedButton>(box, "BT", 5).Click();
-        EXPECT_EQ(asked.size(), before);
     });
 }
 
