@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -126,6 +127,39 @@ TEST_F(HexDumpTest, ScrollBarStepsByLinesAndPagesAndFollowsTheThumb) {
     EXPECT_EQ(dump->TopLine(), 124);
     // The current line stays where the keys left it.
     EXPECT_EQ(dump->CurrentLine(), 0);
+}
+
+// Records the areas the viewport is asked to paint.
+class PaintAreas : public QObject {
+public:
+    explicit PaintAreas(QWidget& viewport) { viewport.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(HexDumpTest, AOneLineScrollPaintsOnlyTheLineItUncovers) {
+    Fit(8, 5);
+    Show(QByteArray(1000, 'x'));
+    QCoreApplication::processEvents();
+    const int ih = dump->ItemHeight();
+    const QRect client = dump->viewport()->rect();
+    PaintAreas areas(*dump->viewport());
+    Bar(QAbstractSlider::SliderSingleStepAdd);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areas.painted.boundingRect(), QRect(0, client.height() - ih, client.width(), ih));
+    areas.painted = QRegion();
+    Bar(QAbstractSlider::SliderSingleStepSub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areas.painted.boundingRect(), QRect(0, 0, client.width(), ih));
+    areas.painted = QRegion();
+    Bar(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areas.painted.boundingRect(), client);
 }
 
 TEST_F(HexDumpTest, KeysMoveTheCurrentLineAndTheViewFollows) {

@@ -87,6 +87,22 @@ TEST_F(ViewersTest, TheMemoViewerCountsLinesAndFollowsTheRecords) {
     EXPECT_EQ(OpenViewers(), 0);
 }
 
+TEST_F(ViewersTest, ThePlainTextSwitchIsKeptForTheNextRun) {
+    TQuery& q = Open(kOrders);
+    script.Modal<TStrEditDlg>([](TStrEditDlg& d) {
+        d.PlainTextCheck->SetChecked(false);
+        EXPECT_FALSE(d.Memo->PlainText());
+        d.CancelBtn->Click();
+    });
+    tools::EditMemoField(q, QStringLiteral("Notes"));
+    script.Modal<TStrEditDlg>([](TStrEditDlg& d) {
+        EXPECT_FALSE(d.PlainTextCheck->Checked());
+        EXPECT_FALSE(d.Memo->PlainText());
+        d.CancelBtn->Click();
+    });
+    tools::EditMemoField(q, QStringLiteral("Notes"));
+}
+
 TEST_F(ViewersTest, AMemoOfAResultThatCannotChangeOffersNoLoadAndNoOk) {
     Open(kOrders);
     script.Modal<TStrEditDlg>([&](TStrEditDlg& d) {
