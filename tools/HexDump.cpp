@@ -52,9 +52,24 @@ const std::array<QString, 256>& ByteCharacters() {
 
 const char kDigits[] = "0123456789ABCDEF";
 
+// The two digits of each byte value, made once rather than per painted byte.
+const std::array<QString, 256>& ByteDigits() {
+    static const std::array<QString, 256> table = [] {
+        std::array<QString, 256> digits;
+        for (int b = 0; b < 256; ++b) {
+            const char pair[2] = {kDigits[b >> 4], kDigits[b & 0x0f]};
+            digits[static_cast<size_t>(b)] = QString::fromLatin1(pair, 2);
+        }
+        return digits;
+    }();
+    return table;
+}
+
 }  // namespace
 
 THexDump::THexDump(QWidget* parent) : TCustomControl(parent) {
+    // Not a tab stop: a click gives it the focus.
+    setFocusPolicy(Qt::ClickFocus);
     SetColor(Qt::white);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -210,10 +225,10 @@ QString THexDump::LineHexText(qint64 line) const {
     if (length == 0) return text;
     text.reserve(3 * length - 1);
     const unsigned char* bytes = lineStart(line);
+    const auto& digits = ByteDigits();
     for (int j = 0; j < length; ++j) {
         if (j > 0) text += u'\t';
-        text += QLatin1Char(kDigits[bytes[j] >> 4]);
-        text += QLatin1Char(kDigits[bytes[j] & 0x0f]);
+        text += digits[bytes[j]];
     }
     return text;
 }
@@ -242,10 +257,10 @@ void THexDump::paintRows(QPainter& painter, const QRect& area) {
     const int hexCell = 3 * itemWidth_;
     const int charsLeft = layout_.bytesPerLine * hexCell + addressWidth;
     const auto& chars = ByteCharacters();
+    const auto& digits = ByteDigits();
     // Only the rows the area touches.
     const int firstRow = std::max(0, area.top() / itemHeight_);
     const int lastRow = std::min(layout_.visibleLines - 1, area.bottom() / itemHeight_);
-    char digits[2];
     for (int row = firstRow; row <= lastRow; ++row) {
         const qint64 line = topLine_ + row;
         const int length = lineLength(line);
@@ -257,12 +272,8 @@ void THexDump::paintRows(QPainter& painter, const QRect& area) {
             painter.drawText(QPoint(1, baseline), LineAddressText(line));
         }
         painter.setPen(colors_[1]);
-        for (int j = 0; j < length; ++j) {
-            digits[0] = kDigits[bytes[j] >> 4];
-            digits[1] = kDigits[bytes[j] & 0x0f];
-            painter.drawText(QPoint(1 + addressWidth + j * hexCell, baseline),
-                             QString::fromLatin1(digits, 2));
-        }
+        for (int j = 0; j < length; ++j)
+            painter.drawText(QPoint(1 + addressWidth + j * hexCell, baseline), digits[bytes[j]]);
         if (showCharacters_) {
             painter.setPen(colors_[2]);
             // One cell a byte: a control byte's character cannot move the
