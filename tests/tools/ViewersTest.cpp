@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTextDocument>
 
 #include "db/FieldKinds.h"
 #include "tools/EditPict.h"
@@ -142,6 +143,34 @@ TEST_F(ViewersTest, AMemoTakesTypedAndLoadedTextAndSavesItToAFile) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("Notes")).AsString(),
               QStringLiteral("раз\nдва\nтри\nчетыре\nпять\n"));
     q.Post();
+}
+
+// Formatted text is HTML, which the editor reads and writes; a file of the
+// old rich-text format comes in as its own text, codes and all.
+TEST_F(ViewersTest, TheRichTextModeTakesHtmlAndShowsOtherTextAsItStands) {
+    TQuery& q = Open(kOrders, true);
+    const auto write = [this](const char* name, const char* text) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("bold.htm", "<html><body><p>Очень <b>важно</b></p></body></html>");
+    write("old.rtf", "{\\rtf1\\ansi {\\b bold} text}");
+    script.Modal<TStrEditDlg>([&](TStrEditDlg& d) {
+        d.PlainTextCheck->SetChecked(false);
+        script.File(Path("old.rtf"));
+        d.LoadBtn->Click();
+        EXPECT_EQ(d.Memo->toPlainText(), QStringLiteral("{\\rtf1\\ansi {\\b bold} text}"));
+        script.File(Path("bold.htm"));
+        d.LoadBtn->Click();
+        EXPECT_EQ(d.Memo->toPlainText(), QStringLiteral("Очень важно"));
+        EXPECT_TRUE(d.Memo->Text().contains(QStringLiteral("font-weight")));
+        d.OkBtn->Click();
+    });
+    EXPECT_TRUE(tools::EditMemoField(q, QStringLiteral("Notes")));
+    const QString stored = q.FieldByName(QStringLiteral("Notes")).AsString();
+    EXPECT_TRUE(Qt::mightBeRichText(stored));
+    q.Cancel();
 }
 
 TEST_F(ViewersTest, ThePictureViewerShowsSavesAndWritesBackBitmaps) {
