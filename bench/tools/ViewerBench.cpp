@@ -1,4 +1,5 @@
-// The BLOB viewer on a 100 MB BLOB of a Paradox table: opening the viewer
+// The BLOB viewer on a 100 MB BLOB of a Paradox table, opened as a table
+// (arg 0) and as a query's result (arg 1): opening the viewer
 // on the record (the dialog made, the bytes read into the dump, the first
 // picture painted) and scrolling its dump to the end (the End key and the
 // picture painted again), against the floor of reading the field's bytes
@@ -15,6 +16,7 @@
 #include "WidgetBenchMain.h"
 #include "db/BlobStream.h"
 #include "db/FieldKinds.h"
+#include "db/Query.h"
 #include "db/Table.h"
 #include "tables/TableFile.h"
 #include "tools/ViewBlob.h"
@@ -26,6 +28,10 @@ constexpr qint64 kBlobBytes = 100 << 20;
 
 QTemporaryDir* folder = nullptr;
 TTable* table = nullptr;
+TQuery* query = nullptr;
+// The dataset the running benchmark works on: the table or a query's
+// result over it.
+TDataSet* dataSet = nullptr;
 
 size_t HeapInUse() {
     return mallinfo2().uordblks;
@@ -54,16 +60,25 @@ void MakeTable() {
     table = new TTable;
     table->SetTableName(path);
     table->Open();
+    query = new TQuery;
+    query->SetDatabaseName(folder->path());
+    query->SQL().SetText(QStringLiteral("SELECT Id, Data FROM \"big.db\" ORDER BY Id"));
+    query->Open();
 }
 
 TField& Data() {
-    return table->FieldByName(QStringLiteral("Data"));
+    return dataSet->FieldByName(QStringLiteral("Data"));
 }
 
 // The big record becomes current: its bytes are read.
 void MoveToTheBlob() {
-    table->First();
-    table->Next();
+    dataSet->First();
+    dataSet->Next();
+}
+
+// Arg 0 the table, 1 the query's result.
+void Choose(const benchmark::State& state) {
+    dataSet = state.range(0) == 0 ? static_cast<TDataSet*>(table) : query;
 }
 
 void Press(QWidget& widget, Qt::Key key) {
@@ -72,6 +87,7 @@ void Press(QWidget& widget, Qt::Key key) {
 }
 
 void BM_ReadFieldBytes(benchmark::State& state) {
+    Choose(state);
     const size_t heapBefore = HeapInUse();
     size_t heapHeld = 0;
     for (auto _ : state) {
@@ -87,6 +103,7 @@ void BM_ReadFieldBytes(benchmark::State& state) {
 // What a viewer that kept a copy of its own would pay on top: one pass
 // over the bytes.
 void BM_CopyFieldBytes(benchmark::State& state) {
+    Choose(state);
     for (auto _ : state) {
         MoveToTheBlob();
         const QByteArray bytes = Data().AsBytes();
@@ -98,6 +115,7 @@ void BM_CopyFieldBytes(benchmark::State& state) {
 // The viewer shown through the seam: the script's turn paints it, presses
 // End and paints again.
 void OpenAndScroll(benchmark::State& state, bool timeOnlyTheScroll) {
+    Choose(state);
     vcl::Script script;
     const size_t heapBefore = HeapInUse();
     size_t heapHeld = 0;
@@ -118,7 +136,7 @@ void OpenAndScroll(benchmark::State& state, bool timeOnlyTheScroll) {
                 state.SkipWithError("the dump did not reach its end");
             dialog.SetModalResult(mrCancel);
         });
-        tools::ViewBlobField(*table, QStringLiteral("Data"));
+        tools::ViewBlobField(*dataSet, QStringLiteral("Data"));
         if (timeOnlyTheScroll) state.ResumeTiming();
     }
     script.Finish();
@@ -135,10 +153,10 @@ void BM_ScrollToEndOnly(benchmark::State& state) {
     OpenAndScroll(state, true);
 }
 
-BENCHMARK(BM_ReadFieldBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyFieldBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenViewerAndScrollToEnd)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollToEndOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFieldBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFieldBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenViewerAndScrollToEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollToEndOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
