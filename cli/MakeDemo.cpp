@@ -1,6 +1,7 @@
 // Writes the demo tables: a small sales database of customers, orders,
-// order items and parts, with Russian and Latin text, dates, money, memos
-// and one graphic field, as Paradox and as dBASE tables in one folder.
+// order items and parts, with Russian and Latin text, dates, money, memos,
+// one graphic and one binary field, as Paradox and as dBASE tables in one
+// folder.
 // Run at build time: qg-make-demo FOLDER
 #include <QByteArray>
 #include <QCoreApplication>
@@ -72,6 +73,25 @@ QByteArray Bitmap(unsigned char red, unsigned char green, unsigned char blue) {
     return bmp;
 }
 
+// A part's drawing as a little binary file: a signature, a point count and
+// the points as 32-bit little-endian coordinates, so the BLOB field holds
+// control bytes, text and numbers alike and fills many lines of a dump.
+QByteArray Drawing(const char* name, int points) {
+    QByteArray bytes("QGDRAW\x1a");
+    bytes.append('\0');
+    bytes.append(name);
+    bytes.append('\0');
+    const auto le = [&bytes](quint32 v) {
+        for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    le(static_cast<quint32>(points));
+    for (int i = 0; i < points; ++i) {
+        le(static_cast<quint32>(i * 37 % 1000));
+        le(static_cast<quint32>(i * i % 750));
+    }
+    return bytes;
+}
+
 std::vector<Table> DemoTables() {
     const auto field = [](const char* name, TFieldType type, int size = 0) {
         FieldDef f;
@@ -113,12 +133,14 @@ std::vector<Table> DemoTables() {
           {N(105), N(1), N(4), N(7), Value::Float(0)}}},
         {"parts",
          {field("PartNo", ftInteger), field("Descr", ftString, 40), field("Price", ftCurrency),
-          field("OnHand", ftInteger), field("Picture", ftGraphic)},
+          field("OnHand", ftInteger), field("Picture", ftGraphic), field("Drawing", ftBlob)},
          {{N(1), T("Болт М8 оцинкованный"), Money(2.40), N(1500),
-           Value::Graphic(Bitmap(200, 200, 200))},
-          {N(2), T("Гайка М8"), Money(0.95), N(3200), Value::Graphic(Bitmap(150, 150, 160))},
-          {N(3), T("Drill bit 8 mm"), Money(12.75), N(40), Value::Graphic(Bitmap(30, 60, 200))},
-          {N(4), T("Шайба 8 мм"), Money(0.30), N(0), Value()}}},
+           Value::Graphic(Bitmap(200, 200, 200)), Value::Blob(Drawing("bolt M8", 500))},
+          {N(2), T("Гайка М8"), Money(0.95), N(3200), Value::Graphic(Bitmap(150, 150, 160)),
+           Value::Blob(Drawing("nut M8", 120))},
+          {N(3), T("Drill bit 8 mm"), Money(12.75), N(40), Value::Graphic(Bitmap(30, 60, 200)),
+           Value::Blob(Drawing("drill 8", 30))},
+          {N(4), T("Шайба 8 мм"), Money(0.30), N(0), Value(), Value()}}},
     };
 }
 

@@ -3,9 +3,12 @@
 #include "tools/ToolsCommands.h"
 
 #include "pack/FormUtil.h"
+#include "tools/EditPict.h"
+#include "tools/EditStr.h"
 #include "tools/OptDlg.h"
 #include "tools/SqlMon.h"
 #include "tools/TraceBuffer.h"
+#include "tools/ViewBlob.h"
 #include "workspace/Glv.h"
 
 namespace tools {
@@ -40,6 +43,17 @@ void BindCommands(TForm1& form) {
     form.TraceSQLItem->OnClick = [&form](TComponent*) { TraceSQLItemClick(form); };
     form.SQLMonitorItem->OnClick = [](TComponent*) { pack::FindShowForm<TTraceSQL>(); };
     form.ClearTraceItem->OnClick = [](TComponent*) { ClearTrace(true); };
+
+    // The field viewers of the grid's Space key.
+    form.EditMemoViewer = [](TDataSet& dataSet, const QString& name) {
+        EditMemoField(dataSet, name);
+    };
+    form.EditPictureViewer = [](TDataSet& dataSet, const QString& name) {
+        EditPictureField(dataSet, name);
+    };
+    form.ViewBlobViewer = [](TDataSet& dataSet, const QString& name) {
+        ViewBlobField(dataSet, name);
+    };
 }
 
 }  // namespace tools

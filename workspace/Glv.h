@@ -273,6 +273,12 @@ public:
     // on OK, nothing otherwise. Set by designer::BindCommands.
     std::function<std::optional<QStringList>()> EditLinks;
 
+    // ---- the field viewers the grid's Space key opens, by the selected
+    // field's type; tools::BindCommands sets them (unset, Space opens nothing)
+    using FieldViewer = std::function<void(TDataSet& dataSet, const QString& fieldName)>;
+    FieldViewer EditMemoViewer, EditPictureViewer, ViewBlobViewer;
+    void DBGrid1KeyPress(TComponent* sender, QChar& key);
+
 protected:
     void FormCreate() override;
     void FormCloseQuery(bool& canClose) override;

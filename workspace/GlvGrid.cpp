@@ -123,6 +123,8 @@ struct ControlsDetached {
 }  // namespace
 
 void TForm1::BindGridCommands() {
+    // Space opens the field viewers (GlvViewers.cpp).
+    DBGrid1->OnKeyPress = [this](TComponent* sender, QChar& key) { DBGrid1KeyPress(sender, key); };
     DBGrid1->OnDblClick = [this](TComponent* sender) { DBGrid1DblClick(sender); };
     const TNotifyEvent popup = [this](TComponent* sender) { PopupMenu1Popup(sender); };
     PopupMenu1->OnPopup = popup;

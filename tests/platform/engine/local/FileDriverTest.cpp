@@ -52,7 +52,7 @@ TEST_F(EngineFiles, ListsTablesWithTheirExtensions) {
     std::vector<TFieldType> types;
     for (const auto& c : db->tableColumns(QStringLiteral("parts.db"))) types.push_back(c.type);
     EXPECT_EQ(types,
-              std::vector<TFieldType>({ftInteger, ftString, ftCurrency, ftInteger, ftGraphic}));
+              std::vector<TFieldType>({ftInteger, ftString, ftCurrency, ftInteger, ftGraphic, ftBlob}));
 }
 
 TEST_F(EngineFiles, TablesOpenByRelativeNameFullPathAnyCaseOrAlias) {
