@@ -165,7 +165,10 @@ struct Floor {
         return FormatFloat(QStringLiteral("###.##"), sum);
     }
 
-    double ImagePageMs(int number, qint64 first, qint64 count, bool title, bool summary) const {
+    // Also the resident memory the page image adds, while it is alive.
+    double ImagePageMs(int number, qint64 first, qint64 count, bool title, bool summary,
+                       double* heldMb = nullptr) const {
+        const double before = ResidentMb();
         QElapsedTimer t;
         t.start();
         QImage image(page.toSize(), QImage::Format_RGB32);
@@ -174,7 +177,9 @@ struct Floor {
         p.setRenderHint(QPainter::TextAntialiasing);
         DrawPage(p, number, first, count, title, summary ? Sum() : QString());
         p.end();
-        return Ms(t);
+        const double ms = Ms(t);
+        if (heldMb) *heldMb = ResidentMb() - before;
+        return ms;
     }
 
     double PdfMs(const QString& file, const report::PageLayout& layout) const {
@@ -267,11 +272,10 @@ void BM_Report(benchmark::State& state) {
         }
         const double pdfMb = double(QFile(pdf).size()) / 1048576.0;
 
-        const double floorBefore = ResidentMb();
+        double floorMb = 0;
         const report::PageContent first = layout.Page(0);
         const double floorFirstMs =
-            floor.ImagePageMs(1, first.firstRecord, first.recordCount, true, false);
-        const double floorMb = ResidentMb() - floorBefore;
+            floor.ImagePageMs(1, first.firstRecord, first.recordCount, true, false, &floorMb);
         const report::PageContent last = layout.Page(pages - 1);
         const double floorLastMs =
             floor.ImagePageMs(pages, last.firstRecord, last.recordCount, pages == 1, true);

@@ -12,6 +12,7 @@
 #include "report/QRPrintDialog.h"
 #include "report/QRPrinter.h"
 #include "report/QuickRpt.h"
+#include "rtl/Exceptions.h"
 #include "vcl/Application.h"
 
 namespace report {
@@ -134,6 +135,7 @@ void TQRPreview::FormResize() {
 }
 
 void TQRPreview::keyPressEvent(QKeyEvent* event) {
+    if (printing_) return;
     switch (event->key()) {
         case Qt::Key_PageDown:
             ShowPage(page_ + 1);
@@ -195,20 +197,73 @@ void TQRPreview::Render() {
     view_->SetImage(&image_);
 }
 
+void TQRPreview::FormCloseQuery(bool& canClose) {
+    if (!printing_) return;
+    stopRequested_ = true;
+    canClose = false;
+}
+
+namespace {
+
+// The window while its pages print: every control but the stop button
+// idle, and all of it back however the run ends.
+class PrintingState {
+public:
+    PrintingState(TQRPreview& preview, bool& printing) : preview_(preview), printing_(printing) {
+        printing_ = true;
+        for (TControl* control : Controls()) control->SetEnabled(false);
+        preview_.PrintBtn->SetCaption(QStringLiteral("Прервать"));
+    }
+    ~PrintingState() {
+        printing_ = false;
+        preview_.PrintBtn->SetCaption(QStringLiteral("Печать"));
+        preview_.ZoomBox->SetEnabled(true);
+        preview_.CloseBtn->SetEnabled(true);
+        preview_.ShowPage(preview_.PageIndex());  // the navigation buttons as they belong
+    }
+    PrintingState(const PrintingState&) = delete;
+    PrintingState& operator=(const PrintingState&) = delete;
+
+private:
+    std::vector<TControl*> Controls() const {
+        return {preview_.FirstBtn, preview_.PriorBtn, preview_.NextBtn,
+                preview_.LastBtn,  preview_.ZoomBox,  preview_.CloseBtn};
+    }
+    TQRPreview& preview_;
+    bool& printing_;
+    const Busy busy_;
+};
+
+}  // namespace
+
 void TQRPreview::PrintBtnClick() {
+    if (printing_) {
+        stopRequested_ = true;
+        return;
+    }
     const ComponentPtr<TQRPrintDialog> dialog =
         MakeComponent<TQRPrintDialog>(report_->PageCount(), report_->Report().ReportTitle(), this);
     if (dialog->ShowModal() != mrOk) return;
     const report::PrintSettings settings = dialog->Settings();
-    const Busy busy;
-    QElapsedTimer shown;
-    shown.start();
-    report::PrintReport(*report_, settings, [&](int page, int count) {
-        if (shown.elapsed() < 100 && page < count) return;
-        StatusLabel->SetCaption(QStringLiteral("Печать: страница %1 из %2").arg(page).arg(count));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        shown.restart();
-    });
+    stopRequested_ = false;
+    try {
+        const PrintingState state(*this, printing_);
+        QElapsedTimer shown;
+        shown.start();
+        report::PrintReport(*report_, settings, [&](int page, int count) {
+            if (shown.elapsed() >= 100 || page == count) {
+                StatusLabel->SetCaption(
+                    QStringLiteral("Печать: страница %1 из %2").arg(page).arg(count));
+                // Only the stop button and the close box can act now.
+                QCoreApplication::processEvents();
+                shown.restart();
+            }
+            if (stopRequested_) throw EAbort(QString());
+        });
+    } catch (const EAbort&) {
+        StatusLabel->SetCaption(QStringLiteral("Печать прервана."));
+        return;
+    }
     StatusLabel->SetCaption(
         settings.pdfFile.isEmpty()
             ? QStringLiteral("Отчёт отправлен на принтер %1.").arg(settings.printerName)

@@ -1,7 +1,9 @@
 // The preview window of a report: one page at a time at the zoom chosen,
 // drawn only when it is shown, with page navigation (also PageUp,
 // PageDown, Home and End) and "Печать", which opens the print dialog and
-// prints to the printer or PDF file chosen there.
+// prints to the printer or PDF file chosen there. While the pages print,
+// the status line counts them and the button, now "Прервать", stops the
+// run; the window does not close before it is over.
 #pragma once
 
 #include <QImage>
@@ -47,8 +49,11 @@ public:
     TButton* CloseBtn = nullptr;
     TLabel* StatusLabel = nullptr;
 
+    bool Printing() const { return printing_; }
+
 protected:
     void FormResize() override;
+    void FormCloseQuery(bool& canClose) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -63,4 +68,6 @@ private:
     QImage image_;
     QScrollArea* scroll_ = nullptr;     // a child
     report::PageView* view_ = nullptr;  // the scroll area's
+    bool printing_ = false;
+    bool stopRequested_ = false;
 };

@@ -1,6 +1,7 @@
 // Printing to a printer or a PDF file through Qt Print Support.
 #include "report/QRPrinter.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -32,8 +33,10 @@ QPageLayout PageLayoutOf(const TQuickReport& report) {
         QMarginsF(0, 0, 0, 0));
 }
 
+// Abandon runs when the pages stop half way, while the painter is still active.
 void PaintPages(QPagedPaintDevice& device, int resolution, const PreparedReport& report, int from,
-                int to, const std::function<void(int, int)>& progress, const QString& target) {
+                int to, const std::function<void(int, int)>& progress, const QString& target,
+                const std::function<void()>& abandon) {
     QPainter painter;
     if (!painter.begin(&device))
         throw Exception(QStringLiteral("Не могу начать печать на %1.").arg(target));
@@ -48,7 +51,8 @@ void PaintPages(QPagedPaintDevice& device, int resolution, const PreparedReport&
             if (progress) progress(page - from + 1, to - from + 1);
         }
     } catch (...) {
-        painter.end();
+        if (abandon) abandon();
+        if (painter.isActive()) painter.end();
         throw;
     }
     if (!painter.end())
@@ -65,13 +69,19 @@ void PrintReport(const PreparedReport& report, const PrintSettings& settings,
     const QPageLayout layout = PageLayoutOf(report.Report());
     const QString title = report.Report().ReportTitle();
     if (!settings.pdfFile.isEmpty()) {
-        QPdfWriter writer(settings.pdfFile);
-        writer.setPageLayout(layout);
-        writer.setResolution(600);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("querygen"));
-        PaintPages(writer, writer.resolution(), report, from, to, progress,
-                   QStringLiteral("файл %1").arg(settings.pdfFile));
+        try {
+            QPdfWriter writer(settings.pdfFile);
+            writer.setPageLayout(layout);
+            writer.setResolution(600);
+            writer.setTitle(title);
+            writer.setCreator(QStringLiteral("querygen"));
+            PaintPages(writer, writer.resolution(), report, from, to, progress,
+                       QStringLiteral("файл %1").arg(settings.pdfFile), {});
+        } catch (const EAbort&) {
+            // A file cut short would pass for the whole report.
+            QFile::remove(settings.pdfFile);
+            throw;
+        }
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -83,7 +93,8 @@ void PrintReport(const PreparedReport& report, const PrintSettings& settings,
     printer.setCopyCount(std::max(1, settings.copies));
     printer.setDocName(title);
     PaintPages(printer, printer.resolution(), report, from, to, progress,
-               QStringLiteral("принтер %1").arg(settings.printerName));
+               QStringLiteral("принтер %1").arg(settings.printerName),
+               [&printer] { printer.abort(); });
 }
 
 }  // namespace report

@@ -24,8 +24,9 @@ QStringList PrinterNames();
 QString DefaultPrinterName();
 
 // Prints the pages the settings name; Progress hears each page done (its
-// number and the count being printed). Raises Exception when the printer
-// or the file cannot be opened, and EAbort when Progress raises it.
+// number and the count being printed) and may stop the run by raising
+// EAbort, which abandons the print job or removes the PDF file. Raises
+// Exception when the printer or the file cannot be opened.
 void PrintReport(const PreparedReport& report, const PrintSettings& settings,
                  const std::function<void(int page, int count)>& progress = {});
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "ReportFixture.h"
 #include "report/PageLayout.h"
@@ -161,8 +162,9 @@ TEST_F(PrintTest, APdfHoldsEveryPageOnA4WithItsTexts) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // The records in order: 44 on the first page, 46 on the second.
     const auto line = [&text](const char* record) {
-        return text.indexOf(QRegularExpression(QStringLiteral("^\\s*%1$").arg(QLatin1String(record)),
-                                               QRegularExpression::MultilineOption));
+        return text.indexOf(
+            QRegularExpression(QStringLiteral("^\\s*%1$").arg(QLatin1String(record)),
+                               QRegularExpression::MultilineOption));
     };
     const qsizetype second = text.indexOf(QStringLiteral("Страница 2"));
     EXPECT_GT(line("1"), 0);
@@ -187,6 +189,18 @@ TEST_F(PrintTest, AFileThatCannotBeWrittenIsAnError) {
     report::PrintSettings settings;
     settings.pdfFile = folder.PathOf(QStringLiteral("no such folder/rows.pdf"));
     EXPECT_THROW(report::PrintReport(*report->Prepare(), settings), Exception);
+}
+
+TEST_F(PrintTest, AStoppedRunLeavesNoFileBehind) {
+    const QString pdf = folder.PathOf(QStringLiteral("stopped.pdf"));
+    report::PrintSettings settings;
+    settings.pdfFile = pdf;
+    EXPECT_THROW(report::PrintReport(*report->Prepare(), settings,
+                                     [](int page, int) {
+                                         if (page == 2) throw EAbort(QString());
+                                     }),
+                 EAbort);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 // ---- the preview
@@ -225,6 +239,34 @@ TEST_F(PrintTest, ThePreviewPagesThroughAndPrintsToAPdfFile) {
         });
     report->Preview();
     EXPECT_TRUE(PdfInfo(pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+}
+
+TEST_F(PrintTest, PrintingStopsWhenTheUserAsksAndTheWindowWaitsForIt) {
+    const QString pdf = folder.PathOf(QStringLiteral("stopped.pdf"));
+    script
+        .Modal<TQRPreview>([&](TQRPreview& preview) {
+            // The click comes while the pages print: the run lets events in
+            // between pages.
+            QTimer::singleShot(0, &preview, [&preview] {
+                EXPECT_TRUE(preview.Printing());
+                EXPECT_EQ(preview.PrintBtn->Caption(), QStringLiteral("Прервать"));
+                EXPECT_FALSE(preview.CloseBtn->isEnabled());
+                EXPECT_FALSE(preview.CloseQuery());
+                preview.PrintBtn->Click();
+            });
+            preview.PrintBtn->Click();
+            EXPECT_EQ(preview.StatusLabel->Caption(), QStringLiteral("Печать прервана."));
+            EXPECT_EQ(preview.PrintBtn->Caption(), QStringLiteral("Печать"));
+            EXPECT_TRUE(preview.CloseBtn->isEnabled());
+            preview.CloseBtn->Click();
+        })
+        .Modal<TQRPrintDialog>([&](TQRPrintDialog& dialog) {
+            dialog.PrinterBox->SetItemIndex(dialog.PrinterBox->Items().Count() - 1);
+            dialog.FileEdit->SetText(pdf);
+            dialog.OKBtn->Click();
+        });
+    report->Preview();
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 // ---- the print dialog
