@@ -30,7 +30,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(128, 128, 128));
+        painter.fillRect(rect(), palette().color(QPalette::Dark));
         if (!image_) return;
         const QPoint at((width() - image_->width()) / 2, kDesk);
         painter.fillRect(QRect(at + QPoint(4, 4), image_->size()), QColor(64, 64, 64));
