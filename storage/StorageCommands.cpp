@@ -2,6 +2,7 @@
 // adds its line here.
 #include "storage/StorageCommands.h"
 
+#include "storage/Jurnal.h"
 #include "storage/Load.h"
 #include "storage/OwnFolders.h"
 #include "workspace/Glv.h"
@@ -20,6 +21,14 @@ void BindCommands(TForm1& form) {
     form.PickMissingTable = [&form](const QString& folder, const QString& wanted) {
         return PickMissingTable(form, folder, wanted);
     };
+
+    // The report: "Печать" of the toolbar and the menu, and the marks of
+    // "Печатать в отчёте", which a click switches on and off.
+    const auto print = [&form](TComponent*) { PrnBtnClick(form); };
+    form.PrnBtn->OnClick = print;
+    form.N31->OnClick = print;
+    for (TMenuItem* mark : {form.N23, form.N24, form.N36, form.N37, form.N38})
+        mark->OnClick = [mark](TComponent*) { mark->SetChecked(!mark->Checked()); };
 }
 
 }  // namespace storage

@@ -279,6 +279,16 @@ public:
     FieldViewer EditMemoViewer, EditPictureViewer, ViewBlobViewer;
     void DBGrid1KeyPress(TComponent* sender, QChar& key);
 
+    // ---- the report's summary codes: "Калькуляция в отчёте" of the grid's
+    // popup stores the chosen summary in the selected field's Tag
+    void N40Click(TComponent* sender);
+    void N41Click(TComponent* sender);
+    void N42Click(TComponent* sender);
+    void N43Click(TComponent* sender);
+    void N44Click(TComponent* sender);
+    // Binds the five items; part of making the command surface.
+    void BindSummaryCommands();
+
 protected:
     void FormCreate() override;
     void FormCloseQuery(bool& canClose) override;
