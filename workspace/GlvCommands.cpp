@@ -241,4 +241,7 @@ void TForm1::CreateCommands() {
     CommitQueryItem->OnClick = [this](TComponent* sender) { CommitItemClick(sender); };
     RollbackQueryItem->OnClick = [this](TComponent* sender) { RollbackItemClick(sender); };
     BindGridCommands();
+    BindSearchPanel();
+    BindSqlEditor();
+    BindDescription();
 }
