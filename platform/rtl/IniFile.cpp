@@ -327,9 +327,11 @@ void TIniFile::WriteSection(const QString& section,
     qsizetype at = -1;
     for (SectionRange range = FindSection(lines, section); range.header >= 0;
          range = FindSection(lines, section, range.header)) {
-        // The blank lines that part it from the next section stay.
+        // The blank lines that part it from the next section stay with
+        // the new body; a section that goes takes them, as EraseSection does.
         qsizetype end = range.end;
-        while (end > range.header + 1 && TrimBlanks(lines[end - 1]).isEmpty()) --end;
+        while (!body.isEmpty() && end > range.header + 1 && TrimBlanks(lines[end - 1]).isEmpty())
+            --end;
         lines.remove(range.header, end - range.header);
         if (at < 0) at = range.header;
     }
