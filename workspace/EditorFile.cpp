@@ -20,10 +20,12 @@ bool FitsEditorCodePage(const QStringList& lines) {
 QStringList ReadEditorFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Не могу открыть файл %1: %2").arg(path, file.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Не могу открыть файл %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Не могу прочитать файл %1: %2").arg(path, file.errorString()));
+        throw EFOpenError(
+            QStringLiteral("Не могу прочитать файл %1: %2").arg(path, file.errorString()));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString asUtf8 = utf8(bytes);
     return rtl::SplitLines(utf8.hasError() ? rtl::FromAnsi(bytes) : asUtf8);

@@ -144,8 +144,8 @@ void TForm1::SpeedButton35Click(TComponent*) {
     filind->SetVisible(false);
     // Off before the text goes, so the records are not filtered once more
     // by the record test alone.
-    for (TDataSet* data : {static_cast<TDataSet*>(Query1.get()),
-                           static_cast<TDataSet*>(QBEQuery1.get())}) {
+    for (TDataSet* data :
+         {static_cast<TDataSet*>(Query1.get()), static_cast<TDataSet*>(QBEQuery1.get())}) {
         data->SetFiltered(false);
         data->SetFilter(QString());
     }

@@ -34,9 +34,15 @@ const QStringList& Entry(const TObjectStrings& history, int index) {
 
 void TForm1::BindSqlEditor() {
     const std::pair<TMenuItem*, EditorCommand> tags[] = {
-        {Undo1, kUndo},       {Cut1, kCut},         {Copy1, kCopy},
-        {Paste1, kPaste},     {SelectAll1, kSelectAll}, {Saveas1, kSaveAs},
-        {Load1, kLoad},       {Runquery1, kRun},    {PriorSQLItem, kPriorSQL},
+        {Undo1, kUndo},
+        {Cut1, kCut},
+        {Copy1, kCopy},
+        {Paste1, kPaste},
+        {SelectAll1, kSelectAll},
+        {Saveas1, kSaveAs},
+        {Load1, kLoad},
+        {Runquery1, kRun},
+        {PriorSQLItem, kPriorSQL},
         {NextSQLItem, kNextSQL},
     };
     for (const auto& [item, tag] : tags) {
@@ -51,8 +57,8 @@ void TForm1::BindSqlEditor() {
     SaveDialog1->FileName = QStringLiteral("*.sql");
     SaveDialog1->Options = {ofOverwritePrompt, ofPathMustExist};
     OpenDialog1->Title = QStringLiteral("Загрузка запросов");
-    OpenDialog1->Filter = QStringLiteral(
-        "SQL запросы (*.sql)|*.sql|QBE запросы (*.qbe)|*.qbe|Все файлы (*.*)|*.*");
+    OpenDialog1->Filter =
+        QStringLiteral("SQL запросы (*.sql)|*.sql|QBE запросы (*.qbe)|*.qbe|Все файлы (*.*)|*.*");
     OpenDialog1->DefaultExt = QStringLiteral("sql");
     OpenDialog1->FileName = QStringLiteral("*.sql");
     OpenDialog1->Options = {ofFileMustExist};

@@ -39,8 +39,7 @@ TEST_F(DescriptionTest, TheDescriptionIsCentredRedAndHinted) {
 TEST_F(DescriptionTest, TheDescriptionIsWrittenWholeAtEveryChange) {
     TForm1& f = Start();
     f.Memo2->SetText(QStringLiteral("Заказы\nпо клиентам\nза год"));
-    EXPECT_EQ(OpisOnDisk(),
-              QStringList({"0=Заказы", "1=по клиентам", "2=за год"}));
+    EXPECT_EQ(OpisOnDisk(), QStringList({"0=Заказы", "1=по клиентам", "2=за год"}));
     // Shorter: the older lines beyond the new one go.
     f.Memo2->SetText(QStringLiteral("Только заказы"));
     EXPECT_EQ(OpisOnDisk(), QStringList{"0=Только заказы"});
@@ -59,8 +58,8 @@ TEST_F(DescriptionTest, TheReloadShowsEveryLineTheSectionHoldsAndWritesNothing) 
     PutDemoWorkFile();
     {
         const auto file = WorkFileOnDisk();
-        workspace::WriteDescription(*file, {QStringLiteral("первая"), QString(),
-                                            QStringLiteral("третья")});
+        workspace::WriteDescription(
+            *file, {QStringLiteral("первая"), QString(), QStringLiteral("третья")});
     }
     const QByteArray before = WorkFileBytes();
     TForm1& f = Start();

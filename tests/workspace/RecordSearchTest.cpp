@@ -34,29 +34,28 @@ protected:
         const auto at = [&](int dayShift, int minuteShift) {
             return engine::Value{QDateTime(day.addDays(dayShift), noon.addSecs(minuteShift * 60))};
         };
-        catalog->add(QStringLiteral("t.db"),
-                     {{QStringLiteral("ID"), ftInteger, 0},
-                      {QStringLiteral("Qty"), ftFloat, 0},
-                      {QStringLiteral("Day"), ftDate, 0},
-                      {QStringLiteral("At"), ftTime, 0},
-                      {QStringLiteral("Moment"), ftDateTime, 0},
-                      {QStringLiteral("Name"), ftString, 20}},
-                     {
-                         {I(1), engine::Value{5.0}, engine::Value{day.addDays(-1)},
-                          engine::Value{noon.addSecs(-60)}, at(0, -1), engine::Value{QString("ab")}},
-                         {I(2), engine::Value{10.0}, engine::Value{day}, engine::Value{noon},
-                          at(0, 0), engine::Value{QString::fromUtf8("Abc")}},
-                         {I(3), engine::Value{15.0}, engine::Value{day.addDays(1)},
-                          engine::Value{noon.addSecs(60)}, at(0, 1),
-                          engine::Value{QString::fromUtf8("xab")}},
-                         {I(4), {}, {}, {}, {}, {}},
-                         {I(5), engine::Value{-1.0}, engine::Value{day.addDays(-300)},
-                          engine::Value{QTime(0, 0)}, at(-300, 0),
-                          engine::Value{QString::fromUtf8("ёлка")}},
-                         {I(6), engine::Value{100.0}, engine::Value{day.addDays(300)},
-                          engine::Value{QTime(23, 0)}, at(300, 0),
-                          engine::Value{QString::fromUtf8("ЁЛКИ")}},
-                     });
+        catalog->add(
+            QStringLiteral("t.db"),
+            {{QStringLiteral("ID"), ftInteger, 0},
+             {QStringLiteral("Qty"), ftFloat, 0},
+             {QStringLiteral("Day"), ftDate, 0},
+             {QStringLiteral("At"), ftTime, 0},
+             {QStringLiteral("Moment"), ftDateTime, 0},
+             {QStringLiteral("Name"), ftString, 20}},
+            {
+                {I(1), engine::Value{5.0}, engine::Value{day.addDays(-1)},
+                 engine::Value{noon.addSecs(-60)}, at(0, -1), engine::Value{QString("ab")}},
+                {I(2), engine::Value{10.0}, engine::Value{day}, engine::Value{noon}, at(0, 0),
+                 engine::Value{QString::fromUtf8("Abc")}},
+                {I(3), engine::Value{15.0}, engine::Value{day.addDays(1)},
+                 engine::Value{noon.addSecs(60)}, at(0, 1),
+                 engine::Value{QString::fromUtf8("xab")}},
+                {I(4), {}, {}, {}, {}, {}},
+                {I(5), engine::Value{-1.0}, engine::Value{day.addDays(-300)},
+                 engine::Value{QTime(0, 0)}, at(-300, 0), engine::Value{QString::fromUtf8("ёлка")}},
+                {I(6), engine::Value{100.0}, engine::Value{day.addDays(300)},
+                 engine::Value{QTime(23, 0)}, at(300, 0), engine::Value{QString::fromUtf8("ЁЛКИ")}},
+            });
         Session().SetAliasProvider(aliases);
         table.SetDatabaseName(QStringLiteral("SRCH"));
         table.SetTableName(QStringLiteral("t.db"));
@@ -99,7 +98,8 @@ protected:
 };
 
 TEST_F(RecordSearchTest, TheOperatorListsAndTheirFilterOperators) {
-    EXPECT_EQ(workspace::SearchOperatorItems(ftString), QStringList{QStringLiteral("похожие на ..")});
+    EXPECT_EQ(workspace::SearchOperatorItems(ftString),
+              QStringList{QStringLiteral("похожие на ..")});
     const QStringList six = {QStringLiteral("равно"),
                              QStringLiteral("не равно"),
                              QStringLiteral("больше"),
@@ -162,9 +162,8 @@ TEST_F(RecordSearchTest, TextsAreFoundByTheirBeginningWhateverTheCase) {
         const char* value;
         QList<int> found;
     } cases[] = {
-        {"ab", {1, 2}},       {"AB", {1, 2}},  {"Abc", {2}},   {"b", {}},
-        {"ЁЛ", {5, 6}},       {"ёлки", {6}},   {"ел", {}},     {"", {}},
-        {"abcd", {}},
+        {"ab", {1, 2}}, {"AB", {1, 2}}, {"Abc", {2}}, {"b", {}},    {"ЁЛ", {5, 6}},
+        {"ёлки", {6}},  {"ел", {}},     {"", {}},     {"abcd", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Shown(workspace::FilterByPrefix(Field("Name"), QString::fromUtf8(c.value))),
@@ -220,12 +219,12 @@ TEST_F(RecordSearchTest, TheFilterTextDoublesApostrophesAndRefusesNamesItCannotC
     EXPECT_EQ(workspace::SearchFilterText(QStringLiteral("It's"), 0, QStringLiteral("1")),
               std::nullopt);
     // The doubled apostrophe reads back as one: the value matches itself.
-    EXPECT_EQ(Shown({}, *workspace::SearchFilterText(QStringLiteral("Name"), 0,
-                                                     QStringLiteral("a'b"))),
-              QList<int>());
-    EXPECT_EQ(Shown({}, *workspace::SearchFilterText(QStringLiteral("Name"), 0,
-                                                     QStringLiteral("xab"))),
-              QList<int>({3}));
+    EXPECT_EQ(
+        Shown({}, *workspace::SearchFilterText(QStringLiteral("Name"), 0, QStringLiteral("a'b"))),
+        QList<int>());
+    EXPECT_EQ(
+        Shown({}, *workspace::SearchFilterText(QStringLiteral("Name"), 0, QStringLiteral("xab"))),
+        QList<int>({3}));
 }
 
 }  // namespace

@@ -182,9 +182,9 @@ TEST_F(SearchPanelTest, ABadValueEndsWithItsMessageButEntersTheHistoryOnce) {
     f.SpeedButton32->Click();
     Value(QStringLiteral("101"));
     f.SpeedButton32->Click();
-    EXPECT_EQ(f.Edit1->Items().ToStringList(),
-              QStringList({QStringLiteral("31.02.1999"), QStringLiteral("сто"),
-                           QStringLiteral("101")}));
+    EXPECT_EQ(
+        f.Edit1->Items().ToStringList(),
+        QStringList({QStringLiteral("31.02.1999"), QStringLiteral("сто"), QStringLiteral("101")}));
 }
 
 TEST_F(SearchPanelTest, TheHistoryTellsValuesApartByCase) {

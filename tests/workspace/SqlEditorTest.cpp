@@ -132,8 +132,9 @@ TEST_F(SqlEditorTest, TheDialogsAskWithTheirTitlesAndFilters) {
     EXPECT_EQ(script.Shown()[0].text, kSaveTitle);
     EXPECT_EQ(script.Shown()[1].text, kLoadTitle);
     EXPECT_EQ(f.SaveDialog1->Filter, QStringLiteral("SQL файлы (*.sql)|*.sql|Все файлы (*.*)|*.*"));
-    EXPECT_EQ(f.OpenDialog1->Filter,
-              QStringLiteral("SQL запросы (*.sql)|*.sql|QBE запросы (*.qbe)|*.qbe|Все файлы (*.*)|*.*"));
+    EXPECT_EQ(
+        f.OpenDialog1->Filter,
+        QStringLiteral("SQL запросы (*.sql)|*.sql|QBE запросы (*.qbe)|*.qbe|Все файлы (*.*)|*.*"));
     for (const TOpenDialog* d : {static_cast<TOpenDialog*>(f.SaveDialog1), f.OpenDialog1}) {
         EXPECT_EQ(d->DefaultExt, QStringLiteral("sql"));
         EXPECT_EQ(d->FileName, QStringLiteral("*.sql"));
