@@ -1,6 +1,8 @@
 // Reading and writing the SQL editor's text files.
 #include "workspace/EditorFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QStringDecoder>
 

@@ -1,6 +1,8 @@
 // The search and filter panel below the result grid: the field, operator
 // and value controls, searching for the first and the next matching
 // record, and switching the result's filter on and off.
+#include <algorithm>
+
 #include "db/Field.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Dialogs.h"

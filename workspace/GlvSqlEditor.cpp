@@ -1,5 +1,8 @@
 // The SQL editor's popup menu: editing, saving and loading the text as a
 // file, running it, and the history of earlier texts the user steps through.
+#include <algorithm>
+#include <memory>
+
 #include "vcl/Clipbrd.h"
 #include "vcl/Dialogs.h"
 #include "workspace/EditorFile.h"

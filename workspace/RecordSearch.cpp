@@ -3,6 +3,7 @@
 #include "workspace/RecordSearch.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "db/Field.h"
 #include "rtl/Convert.h"

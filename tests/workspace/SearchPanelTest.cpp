@@ -226,6 +226,29 @@ TEST_F(SearchPanelTest, EveryRunRemovesThePanelsFilterFirst) {
     EXPECT_TRUE(f.SpeedButton32->Enabled());
 }
 
+TEST_F(SearchPanelTest, AQbeRunRemovesThePanelsFilterToo) {
+    TForm1& f = *form;
+    const QString qbe = QStringLiteral(
+        "Query\nANSWER: :PRIV:ANSWER.DB\n\nitems.db | ItemNo | Qty |\n| Check | Check |\n\n"
+        "EndQuery");
+    Type(qbe);
+    Run();
+    ASSERT_TRUE(f.QBEQuery1->Active());
+    const int all = f.QBEQuery1->RecordCount();
+    f.ComboBox1->SetItemIndex(1);
+    f.ComboBox1Change(f.ComboBox1);
+    UseFilter(true);
+    Value(QStringLiteral("4"));
+    f.SpeedButton32->Click();
+    ASSERT_TRUE(f.QBEQuery1->Filtered());
+    ASSERT_LT(f.QBEQuery1->RecordCount(), all);
+    Type(qbe);
+    Run();
+    EXPECT_FALSE(f.QBEQuery1->Filtered());
+    EXPECT_EQ(f.QBEQuery1->RecordCount(), all);
+    EXPECT_FALSE(f.filind->Visible());
+}
+
 TEST_F(SearchPanelTest, AValuesApostrophesAreDoubledInTheFilter) {
     TForm1& f = *form;
     Show(QStringLiteral("SELECT Company FROM \"customer.db\""));
