@@ -5,6 +5,7 @@
 #include "storage/Load.h"
 #include "storage/OwnFolders.h"
 #include "vcl/Dialogs.h"
+#include "workspace/Description.h"
 #include "workspace/WorkFile.h"
 
 void TF_LoadQ::LoadQbe() {
@@ -66,9 +67,7 @@ void TF_LoadQ::LoadForRunOnly() {
     f.SQLText = statementPart(QStringLiteral("Text SQL"));
     f.GroupText = statementPart(QStringLiteral("Text GROUP"));
     f.SortText = statementPart(QStringLiteral("Text SORT"));
-    f.Memo2->Clear();
-    f.Memo2->Lines().Add(work.ReadString(QStringLiteral("Opis"), QStringLiteral("0"), {}));
-    f.Memo2->Lines().Add(work.ReadString(QStringLiteral("Opis"), QStringLiteral("1"), {}));
+    f.ShowDescription(workspace::ReadDescription(work));
     f.Label5->SetCaption(QStringLiteral("Только выполнение"));
 
     try {

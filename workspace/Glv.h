@@ -289,6 +289,45 @@ public:
     // Binds the five items; part of making the command surface.
     void BindSummaryCommands();
 
+    // ---- the search and filter panel below the grid (GlvSearch.cpp)
+    // The field the panel last used, and the filter operator of its last search.
+    QString SearchField;
+    QString SearchOperator;
+    void ComboBox1Change(TComponent* sender);
+    // Fills the operator list for the chosen field, its first item selected.
+    void ComboBox2DropDown(TComponent* sender);
+    void ComboBox2Change(TComponent* sender);
+    void cbUseFilterClick(TComponent* sender);
+    void Edit1Change(TComponent* sender);
+    // Search, or filter when the switch is on.
+    void SpeedButton32Click(TComponent* sender);
+    // The next matching record.
+    void SpeedButton36Click(TComponent* sender);
+    // Removes the filters of both result datasets.
+    void SpeedButton35Click(TComponent* sender);
+    void Box1Click(TComponent*) { SpeedButton36->SetEnabled(false); }
+    void FilindClick(TComponent*) {}
+
+    // ---- the SQL editor's popup and history, and the description
+    // (GlvSqlEditor.cpp, GlvDescription.cpp)
+    static constexpr int SQLHistoryMax = 10;
+    void PopupSQLMenuPopup(TComponent* sender);
+    // The command of the item by its tag.
+    void PopupSQLMenuClick(TComponent* sender);
+    // Stores the editor's text as the newest entry when the user changed it.
+    void PushSQLHistory();
+    // PriorSQLItem or NextSQLItem.
+    void NavigateSQLClick(TMenuItem* item);
+    void UpdateSQLHistoryItems();
+    void Memo2DblClick(TComponent* sender);
+    void N9Click(TComponent* sender);
+    void N10Click(TComponent* sender);
+    // Writes the description's lines to the working file.
+    void Memo2Change(TComponent* sender);
+    // Shows lines read from the working file as the description, without
+    // writing them back.
+    void ShowDescription(const QStringList& lines);
+
 protected:
     void FormCreate() override;
     void FormCloseQuery(bool& canClose) override;
@@ -306,6 +345,13 @@ private:
     void BindGridCommands();
 
     QStringList arguments_;
+
+    // ---- the search panel, the SQL editor and the description
+    void BindSearchPanel();
+    void BindSqlEditor();
+    void BindDescription();
+    void SaveEditorText();
+    bool showingDescription_ = false;
 };
 
 extern TForm1* Form1;

@@ -242,4 +242,7 @@ void TForm1::CreateCommands() {
     RollbackQueryItem->OnClick = [this](TComponent* sender) { RollbackItemClick(sender); };
     BindGridCommands();
     BindSummaryCommands();
+    BindSearchPanel();
+    BindSqlEditor();
+    BindDescription();
 }

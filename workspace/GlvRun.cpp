@@ -72,6 +72,7 @@ QString TForm1::StoredStatement() const {
 }
 
 void TForm1::RunQBE() {
+    SpeedButton35Click(this);  // a filter never outlives its result
     try {
         // The translation knows whether the text changes data; a search for
         // keywords would also run a selection that merely holds one ("SET"
@@ -105,6 +106,7 @@ void TForm1::RunQBE() {
 }
 
 void TForm1::OpenSQLResult() {
+    SpeedButton35Click(this);  // a filter never outlives its result
     try {
         Query1->Open();
     } catch (const ENoResultSet& done) {
@@ -149,6 +151,7 @@ void SetResultCommands(TForm1& f, bool enabled) {
 void TForm1::EnableResultControls() {
     SetResultCommands(*this, true);
     ComboBox1->SetItemIndex(0);
+    ComboBox2DropDown(this);  // never a search without an operator
 }
 
 void TForm1::DisableResultControls() {

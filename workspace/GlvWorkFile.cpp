@@ -4,6 +4,7 @@
 
 #include "rtl/Paths.h"
 #include "vcl/Dialogs.h"
+#include "workspace/Description.h"
 #include "workspace/Glv.h"
 #include "workspace/WorkFile.h"
 
@@ -90,9 +91,7 @@ void TForm1::LastBtnClick(TComponent*) {
         SortText = statementPart("Text SORT");
         Memo1->SetText(SQLText);
 
-        Memo2->Clear();
-        Memo2->Lines().Add(WorkFile->ReadString(QStringLiteral("Opis"), QStringLiteral("0"), {}));
-        Memo2->Lines().Add(WorkFile->ReadString(QStringLiteral("Opis"), QStringLiteral("1"), {}));
+        ShowDescription(workspace::ReadDescription(*WorkFile));
 
         RunBtn->SetEnabled(Memo1->Lines().Count() > 0 && !Memo1->Lines()[0].isEmpty());
 

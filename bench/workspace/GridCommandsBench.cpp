@@ -20,14 +20,14 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "BigTable.h"
+#include "WidgetBenchMain.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "rtl/DateTime.h"
-#include "tables/TableFile.h"
 #include "vcl/Script.h"
 #include "workspace/Glv.h"
-#include "WidgetBenchMain.h"
 
 namespace {
 
@@ -46,30 +46,11 @@ QString Master() {
 }
 
 void MakeData() {
-    tables::TableInfo info;
-    const auto field = [&info](const char* name, TFieldType type, int size) {
-        tables::FieldDef f;
-        f.name = QString::fromLatin1(name);
-        f.type = type;
-        f.size = size;
-        info.fields.push_back(f);
-    };
-    field("ID", ftInteger, 0);
-    field("NAME", ftString, 40);
-    field("QTY", ftFloat, 0);
-    field("DAY", ftDate, 0);
-    info.recordCount = kRecords;
-    auto table = tables::CreateTable(Master(), info);
-    tables::Record record(4);
     const QDate first(2020, 1, 1);
-    for (int i = 0; i < kRecords; ++i) {
-        record[0] = tables::Value::Int(i + 1);
-        record[1] = tables::Value::Text(QStringLiteral("Клиент %1").arg(i * 7919 % kRecords));
-        record[2] = tables::Value::Float((i % 2001 - 1000) / 4.0);
-        record[3] = tables::Value::Date(QDateToDateTime(first.addDays(i % 3000)));
-        table->Append(record);
-    }
-    table->Commit();
+    MakeBigTable(Master(), kRecords, [&first](int i) {
+        return BigRow{QStringLiteral("Клиент %1").arg(i * 7919 % kRecords), (i % 2001 - 1000) / 4.0,
+                      first.addDays(i % 3000)};
+    });
 }
 
 // A folder of its own holding a fresh copy of the table.

@@ -317,6 +317,29 @@ void TIniFile::EraseSection(const QString& section) {
     if (erased) SaveLines(path_, fileName_, lines);
 }
 
+void TIniFile::WriteSection(const QString& section,
+                            const std::vector<std::pair<QString, QString>>& entries) {
+    const QStringList before = LinesForWrite(path_, fileName_);
+    QStringList body;
+    if (!entries.empty()) body.append(u'[' + OneLine(section) + u']');
+    for (const auto& [key, value] : entries) body.append(OneLine(key) + u'=' + OneLine(value));
+    QStringList lines = before;
+    qsizetype at = -1;
+    for (SectionRange range = FindSection(lines, section); range.header >= 0;
+         range = FindSection(lines, section, range.header)) {
+        // The blank lines that part it from the next section stay with
+        // the new body; a section that goes takes them, as EraseSection does.
+        qsizetype end = range.end;
+        while (!body.isEmpty() && end > range.header + 1 && TrimBlanks(lines[end - 1]).isEmpty())
+            --end;
+        lines.remove(range.header, end - range.header);
+        if (at < 0) at = range.header;
+    }
+    if (at < 0) at = lines.size();
+    for (qsizetype i = 0; i < body.size(); ++i) lines.insert(at + i, body[i]);
+    if (lines != before) SaveLines(path_, fileName_, lines);
+}
+
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
     QStringList lines = LinesForWrite(path_, fileName_);
     const SectionRange range = FindSection(lines, section);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "rtl/Object.h"
 
@@ -46,6 +48,13 @@ public:
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
+
+    // Replaces everything the section holds with these keys and values, in
+    // one write: the section stays where its first copy was (at the end of
+    // the file when there was none), other copies go, and no entries leave
+    // no section. Nothing is written when the file holds it so already.
+    void WriteSection(const QString& section,
+                      const std::vector<std::pair<QString, QString>>& entries);
 
     // A missing section or key is no error.
     void EraseSection(const QString& section);

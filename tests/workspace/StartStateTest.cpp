@@ -160,8 +160,9 @@ const ItemCase kItems[] = {
     {"", "PopupSQLMenu", "-"},
     {"Saveas1", "PopupSQLMenu", "&Сохранить как...", true, false, Qt::Key_F2},
     {"Load1", "PopupSQLMenu", "&Загрузить...", true, false, Qt::Key_F3},
-    {"PriorSQLItem", "PopupSQLMenu", "Предидущий SQL"},
-    {"NextSQLItem", "PopupSQLMenu", "Следующий SQL"},
+    // The history starts empty, so neither of its steps can be taken.
+    {"PriorSQLItem", "PopupSQLMenu", "Предидущий SQL", false},
+    {"NextSQLItem", "PopupSQLMenu", "Следующий SQL", false},
     {"Runquery1", "PopupSQLMenu", "Выполнить SQL", true, false, Qt::Key_F9},
 };
 

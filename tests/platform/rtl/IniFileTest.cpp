@@ -3,6 +3,7 @@
 // lines, long values and long key lists, Cyrillic in Windows-1251, and
 // failed or interrupted writes that leave the old file whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -308,6 +309,30 @@ TEST_F(IniFileTest, EraseSectionThenRewriteGivesWriteOrder) {
     TIniFile dup(PathOf("d.ini"));
     dup.EraseSection("S");
     EXPECT_EQ(ReadText("d.ini"), U("[T]\r\nb=2\r\n"));
+}
+
+TEST_F(IniFileTest, WriteSectionReplacesTheSectionWholeWhereItStood) {
+    WriteText("w.ini", U("[A]\r\nx=1\r\n\r\n[Opis]\r\n0=old\r\n1=older\r\n2=oldest\r\n\r\n"
+                         "[B]\r\ny=2\r\n[opis]\r\n5=stale\r\n"));
+    TIniFile ini(PathOf("w.ini"));
+    ini.WriteSection("Opis", {{"0", U("новое")}, {"1", ""}});
+    // In place, the blank line before [B] kept, the second copy gone.
+    EXPECT_EQ(ReadText("w.ini"),
+              U("[A]\r\nx=1\r\n\r\n[Opis]\r\n0=новое\r\n1=\r\n\r\n[B]\r\ny=2\r\n"));
+    // As it is already: no write, so the file is the same one (a write
+    // renames a new file over it).
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(PathOf("w.ini").toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto written = inode();
+    ini.WriteSection("Opis", {{"0", U("новое")}, {"1", ""}});
+    EXPECT_EQ(inode(), written);
+    // No entries: no section; a new section goes at the end.
+    ini.WriteSection("OPIS", {});
+    EXPECT_EQ(ReadText("w.ini"), U("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"));
+    ini.WriteSection("C", {{"k", "v\r\n[A]"}});
+    EXPECT_EQ(ReadText("w.ini"), U("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[C]\r\nk=v  [A]\r\n"));
 }
 
 TEST_F(IniFileTest, BareNameLivesInTheWindowsDirectory) {
