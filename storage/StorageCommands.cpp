@@ -4,6 +4,7 @@
 
 #include "storage/Load.h"
 #include "storage/OwnFolders.h"
+#include "storage/Save.h"
 #include "workspace/Glv.h"
 
 namespace storage {
@@ -20,6 +21,12 @@ void BindCommands(TForm1& form) {
     form.PickMissingTable = [&form](const QString& folder, const QString& wanted) {
         return PickMissingTable(form, folder, wanted);
     };
+
+    // The save and export dialog: the command "Сохранить" and its menu item.
+    const auto save = [&form](TComponent* sender) { form.SaveQBtnClick(sender); };
+    form.SaveQBtn->OnClick = save;
+    form.N28->OnClick = save;
+    form.ShowSaveDialog = [&form] { ShowSaveDialog(form); };
 }
 
 }  // namespace storage

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "db/DataSet.h"
+#include "db/CursorWalk.h"
 #include "db/Field.h"
 #include "rtl/CodePage.h"
 #include "rtl/Convert.h"
@@ -140,26 +140,6 @@ private:
     QByteArray line_;
 };
 
-// Keeps the dataset's controls quiet and its current record in place.
-class Walk {
-public:
-    explicit Walk(TDataSet& data) : data_(data), keep_(data.RecNo()) { data_.DisableControls(); }
-    ~Walk() {
-        try {
-            if (keep_ > 0 && data_.Active()) data_.SetRecNo(keep_);
-        } catch (...) {
-            // The record it stood on is gone: the export itself is done.
-        }
-        data_.EnableControls();
-    }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-
-private:
-    TDataSet& data_;
-    int keep_;
-};
-
 // The widths that come from the values: the longest one-line text, at
 // least 1, read in one pass over the records.
 void MeasureUnsized(TDataSet& data, std::vector<Column>& columns) {
@@ -220,7 +200,7 @@ TextExportOutcome ExportText(TDataSet& data, const QStringList& columnNames, con
                                      : CellKind::Plain;
         columns.push_back(c);
     }
-    const Walk walk(data);
+    const db::CursorWalk walk(data);
     if (layout.headers || !layout.byLength) MeasureUnsized(data, columns);
 
     LineWriter out(path, layout);
