@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/CursorWalk.h"
@@ -15,14 +19,16 @@
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatFloat.h"
+#include "rtl/FormatSettings.h"
 
 namespace storage {
 namespace {
 
 constexpr qint64 kProgressStep = 4096;
-constexpr qsizetype kFlushBytes = 1 << 16;
+constexpr size_t kFlushBytes = 1 << 16;
+constexpr size_t kMostDatesKept = 1 << 16;
 
-enum class CellKind { Plain, Integer, Float };
+enum class CellKind { Plain, Text, Integer, Float, Date };
 
 struct Column {
     TField* field = nullptr;
@@ -66,13 +72,49 @@ QString CellText(const Column& c, bool fit) {
     return text;
 }
 
+// Text to the OEM code page, one byte per UTF-16 unit, "?" for what it
+// lacks (the same as rtl::EncodeCodePage, without a buffer per call).
+class OemEncoder {
+public:
+    OemEncoder() : bytes_(0x10000, -1) {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+        const QString chars = rtl::DecodeCodePage(all, rtl::kOemCodePage);
+        for (int b = 255; b >= 0; --b) bytes_[chars[b].unicode()] = static_cast<qint16>(b);
+    }
+    // Line breaks become blanks when asked (a CR LF pair one blank).
+    void Append(QStringView text, std::string& out, bool& lost, bool oneLine = false) const {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (oneLine && (c == u'\r' || c == u'\n')) {
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                out += ' ';
+                continue;
+            }
+            const qint16 b = c < 0x80 ? static_cast<qint16>(c) : bytes_[c];
+            if (b < 0) lost = true;
+            out += b < 0 ? '?' : static_cast<char>(b);
+        }
+    }
+
+private:
+    std::vector<qint16> bytes_;
+};
+
+const OemEncoder& Oem() {
+    static const OemEncoder encoder;
+    return encoder;
+}
+
 // Writes the lines of one export, each piece in its code page: labels and
 // values in OEM, the separator as typed (ANSI), blanks and line ends as
 // they are.
 class LineWriter {
 public:
     LineWriter(const QString& path, const TextLayout& layout)
-        : file_(path), sepAnsi_(rtl::ToAnsi(layout.separator, &lost_)), layout_(layout) {
+        : file_(path),
+          sepAnsi_(rtl::ToAnsi(layout.separator, &lost_).toStdString()),
+          layout_(layout) {
         if (!file_.open(QIODevice::WriteOnly))
             throw EFCreateError(
                 QStringLiteral("Не могу создать файл %1: %2").arg(path, file_.errorString()));
@@ -95,22 +137,24 @@ public:
         if (line_.size() >= kFlushBytes) Flush();
     }
 
-    // Text in a cell of width W: cut to W unless whole is asked for,
-    // padded with blanks to W, on the left for the widths 10 and 15.
-    void Cell(const QString& text, int width, bool whole) {
-        const qsizetype shown = whole ? text.size() : std::min<qsizetype>(text.size(), width);
-        const qsizetype pad = std::max<qsizetype>(0, width - shown);
+    // The cell's bytes, formed in Cell() first: cut to W unless whole is
+    // asked for, padded with blanks to W, on the left for the widths 10 and 15.
+    std::string& Scratch() {
+        cell_.clear();
+        return cell_;
+    }
+    void Cell(int width, bool whole) {
+        const size_t w = static_cast<size_t>(width);
+        const size_t shown = whole ? cell_.size() : std::min(cell_.size(), w);
+        const size_t pad = w > shown ? w - shown : 0;
         const bool right = width == 10 || width == 15;
         if (right) line_.append(pad, ' ');
-        Oem(QStringView(text).left(shown));
+        line_.append(cell_, 0, shown);
         if (!right) line_.append(pad, ' ');
     }
-    void Blanks(int width) { line_.append(width, ' '); }
-    void Oem(QStringView text) {
-        bool lost = false;
-        line_ += rtl::EncodeCodePage(text, rtl::kOemCodePage, &lost);
-        lost_ = lost_ || lost;
-    }
+    void Value() { line_ += cell_; }
+    void Blanks(int width) { line_.append(static_cast<size_t>(width), ' '); }
+    bool& Lost() { return lost_; }
 
     void Commit() {
         Flush();
@@ -118,7 +162,6 @@ public:
             throw EFileError(QStringLiteral("Ошибка записи файла %1: %2")
                                  .arg(file_.fileName(), file_.errorString()));
     }
-    bool Lost() const { return lost_; }
 
 private:
     void Separator(bool padded) {
@@ -127,7 +170,8 @@ private:
         if (padded) line_ += ' ';
     }
     void Flush() {
-        if (file_.write(line_) != line_.size())
+        const auto size = static_cast<qint64>(line_.size());
+        if (file_.write(line_.data(), size) != size)
             throw EFileError(QStringLiteral("Ошибка записи файла %1: %2")
                                  .arg(file_.fileName(), file_.errorString()));
         line_.clear();
@@ -135,9 +179,86 @@ private:
 
     QSaveFile file_;
     bool lost_ = false;
-    QByteArray sepAnsi_;
+    std::string sepAnsi_;
     const TextLayout& layout_;
-    QByteArray line_;
+    std::string line_;
+    std::string cell_;
+};
+
+// FloatToStr's text of a number from 0.001 up to 10^15 whose shortest
+// exact text has at most 15 significant digits: that text itself, in
+// fixed notation. False for the others, which go the long way.
+bool ShortFloat(double value, char separator, std::string& out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-3 && magnitude < 1e15)) return false;
+    char text[48];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    int significant = 0;
+    bool leading = true;
+    for (const char* p = text; p != end; ++p) {
+        if (*p < '0' || *p > '9') continue;
+        if (leading && *p == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant > 15) return false;
+    for (const char* p = text; p != end; ++p) out += *p == '.' ? separator : *p;
+    return true;
+}
+
+// The bytes of each record's cells. The common kinds skip the field's
+// text: an integer is written from its number, a date once per day seen.
+class CellFormer {
+public:
+    CellFormer(bool fit, bool& lost)
+        : fit_(fit),
+          lost_(lost),
+          separator_(static_cast<char>(rtl::DefaultFormatSettings().DecimalSeparator.toLatin1())) {}
+
+    void Form(const Column& c, std::string& out) {
+        const engine::Value& v = c.field->Value();
+        if (c.kind == CellKind::Integer) {
+            if (const auto* n = std::get_if<qint64>(&v)) {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, *n).ptr;
+                out.append(digits, end);
+                return;
+            }
+        } else if (c.kind == CellKind::Text) {
+            if (const auto* text = std::get_if<QString>(&v)) {
+                Oem().Append(*text, out, lost_, true);
+                return;
+            }
+        } else if (c.kind == CellKind::Float) {
+            if (const auto* d = std::get_if<double>(&v)) {
+                const size_t before = out.size();
+                if (ShortFloat(*d, separator_, out) &&
+                    (!fit_ || out.size() - before <= static_cast<size_t>(c.width)))
+                    return;
+                out.resize(before);
+            }
+        } else if (c.kind == CellKind::Date) {
+            if (const auto* d = std::get_if<QDate>(&v)) {
+                auto [at, added] = dates_.try_emplace(d->toJulianDay());
+                if (added) {
+                    if (dates_.size() > kMostDatesKept) {
+                        dates_.clear();
+                        at = dates_.try_emplace(d->toJulianDay()).first;
+                    }
+                    Oem().Append(c.field->AsString(), at->second, lost_);
+                }
+                out += at->second;
+                return;
+            }
+        }
+        Oem().Append(CellText(c, fit_), out, lost_);
+    }
+
+private:
+    bool fit_;
+    bool& lost_;
+    char separator_;
+    std::unordered_map<qint64, std::string> dates_;
 };
 
 // The widths that come from the values: the longest one-line text, at
@@ -197,6 +318,8 @@ TextExportOutcome ExportText(TDataSet& data, const QStringList& columnNames, con
         const TFieldType type = c.field->DataType();
         c.kind = IsIntegerType(type) ? CellKind::Integer
                  : IsFloatType(type) ? CellKind::Float
+                 : type == ftString  ? CellKind::Text
+                 : type == ftDate    ? CellKind::Date
                                      : CellKind::Plain;
         columns.push_back(c);
     }
@@ -206,7 +329,8 @@ TextExportOutcome ExportText(TDataSet& data, const QStringList& columnNames, con
     LineWriter out(path, layout);
     if (layout.headers) {
         out.Line(columns.size(), true, [&](size_t i) {
-            out.Cell(OneLine(columns[i].field->DisplayLabel()), columns[i].width, false);
+            Oem().Append(columns[i].field->DisplayLabel(), out.Scratch(), out.Lost(), true);
+            out.Cell(columns[i].width, false);
         });
         out.Line(columns.size(), true, [&](size_t i) { out.Blanks(columns[i].width); });
     }
@@ -214,14 +338,15 @@ TextExportOutcome ExportText(TDataSet& data, const QStringList& columnNames, con
     // float has lost digits already.
     const bool padded = !layout.byLength || layout.qbeResult;
     TextExportOutcome outcome;
+    CellFormer former(!layout.byLength, out.Lost());
     for (data.First(); !data.Eof(); data.Next()) {
         out.Line(columns.size(), padded, [&](size_t i) {
             const Column& c = columns[i];
-            const QString text = CellText(c, !layout.byLength);
+            former.Form(c, out.Scratch());
             if (layout.byLength)
-                out.Oem(text);
+                out.Value();
             else
-                out.Cell(text, c.width, c.kind != CellKind::Plain);
+                out.Cell(c.width, c.kind == CellKind::Integer || c.kind == CellKind::Float);
         });
         if (++outcome.records % kProgressStep == 0 && progress) progress(outcome.records);
     }
