@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "rtl/CodePage.h"
 #include "rtl/DateTime.h"
+#include "rtl/FormatFloat.h"
 #include "rtl/FormatSettings.h"
 #include "storage/TextExport.h"
 #include "tables/TableFile.h"
@@ -175,6 +176,24 @@ TEST_F(TextExportTest, EachWidthRuleMakesItsCell) {
                   c.lines)
             << c.column;
     }
+}
+
+TEST_F(TextExportTest, NumbersGoAsTheirOwnTextInTheValueLengthLayout) {
+    const double floats[] = {
+        0.1 + 0.2,         1e-5,    0.001,  1234.5678, -0.25, 1e15, 999999999999999.0,
+        123456789012345.6, 1.0 / 3, 2.5e-4, 0.0,       -1e300};
+    std::vector<tables::Record> rows;
+    QByteArray want;
+    qint64 n = 1;
+    for (const double f : floats) {
+        n *= -5;
+        rows.push_back({tables::Value::Float(f), tables::Value::Int(n)});
+        want += FloatToStr(f).toLatin1() + ';' + QByteArray::number(n) + "\r\n";
+    }
+    WriteTable("floats.db", {Def("F", ftFloat), Def("I", ftInteger)}, rows);
+    EXPECT_EQ(Export(QStringLiteral(R"(SELECT F, I FROM "floats.db")"), {"F", "I"},
+                     Layout(false, false, false, true)),
+              want);
 }
 
 TEST_F(TextExportTest, AStringOfNoDeclaredSizeIsAsWideAsItsLongestValue) {
