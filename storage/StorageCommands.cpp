@@ -5,6 +5,7 @@
 #include "storage/Jurnal.h"
 #include "storage/Load.h"
 #include "storage/OwnFolders.h"
+#include "storage/Save.h"
 #include "workspace/Glv.h"
 
 namespace storage {
@@ -29,6 +30,12 @@ void BindCommands(TForm1& form) {
     form.N31->OnClick = print;
     for (TMenuItem* mark : {form.N23, form.N24, form.N36, form.N37, form.N38})
         mark->OnClick = [mark](TComponent*) { mark->SetChecked(!mark->Checked()); };
+
+    // The save and export dialog: the command "Сохранить" and its menu item.
+    const auto save = [&form](TComponent* sender) { form.SaveQBtnClick(sender); };
+    form.SaveQBtn->OnClick = save;
+    form.N28->OnClick = save;
+    form.ShowSaveDialog = [&form] { ShowSaveDialog(form); };
 }
 
 }  // namespace storage

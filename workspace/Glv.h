@@ -232,6 +232,14 @@ public:
     static std::optional<PickedTables> PickMissingTableByFileDialog(const QString& folder,
                                                                     const QString& wanted);
 
+    // ---- the save command; storage::BindCommands binds it and sets the hook
+    // "Сохранить": the description into the working file, the current
+    // result noted, then the save and export dialog (ShowSaveDialog).
+    void SaveQBtnClick(TComponent* sender);
+    // Shows the save and export dialog; unset, the command only stores the
+    // description.
+    std::function<void()> ShowSaveDialog;
+
     // ---- options held for the whole run
     quint16 SQLTraceFlags = 511;
     QString FloatFormat = QStringLiteral(",0.00");

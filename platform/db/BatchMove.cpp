@@ -3,12 +3,13 @@
 
 #include <QFileInfo>
 
+#include "db/CursorWalk.h"
 #include "db/Database.h"
 #include "db/DbErrors.h"
 #include "db/Session.h"
 #include "db/Table.h"
 #include "engine/local/Connection.h"
-#include "engine/local/CopyTable.h"
+#include "engine/local/TableFileCopy.h"
 #include "rtl/Paths.h"
 #include "rtl/StrFunc.h"
 
@@ -35,6 +36,25 @@ struct Mapping {
     const TField* source;
 };
 
+constexpr qint64 kProgressStep = 4096;
+
+// Texts of a size the statement does not tell (expressions) are measured
+// in one pass, so that the table's field holds the longest of them.
+void MeasureUnsizedTexts(TDataSet& source, const std::vector<Mapping>& mappings,
+                         std::vector<engine::ResultField>& fields) {
+    std::vector<size_t> unsized;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if ((fields[i].type == ftString || fields[i].type == ftUnknown) && fields[i].size <= 0) {
+            fields[i].size = 1;
+            unsized.push_back(i);
+        }
+    if (unsized.empty()) return;
+    for (source.First(); !source.Eof(); source.Next())
+        for (const size_t i : unsized)
+            if (const auto* s = std::get_if<QString>(&mappings[i].source->Value()))
+                fields[i].size = std::max(fields[i].size, static_cast<int>(s->size()));
+}
+
 }  // namespace
 
 void TBatchMove::Execute() {
@@ -56,30 +76,27 @@ void TBatchMove::Execute() {
         const QString src = rtl::Trim(eq < 0 ? line : line.mid(eq + 1));
         mappings.push_back({dest, &source_->FieldByName(src)});
     }
-    // The records as the source shows them, read before anything is made.
     std::vector<engine::ResultField> fields;
-    std::vector<engine::FieldMapping> copy;
+    QStringList names;
     for (const Mapping& m : mappings) {
         fields.push_back({m.source->FieldName(), m.source->DataType(), m.source->Size()});
-        copy.push_back({m.destination, m.source->FieldName()});
+        names << m.destination;
     }
-    std::vector<engine::Record> records;
-    const int keep = source_->RecNo();
-    source_->DisableControls();
-    try {
+    movedCount_ = 0;
+    const db::CursorWalk walk(*source_);
+    MeasureUnsizedTexts(*source_, mappings, fields);
+    engine::Record record(mappings.size());
+    // Each record the source shows, in order, to Put.
+    const auto copy = [&](const std::function<void(const engine::Record&)>& put) {
+        qint64 moved = 0;
         for (source_->First(); !source_->Eof(); source_->Next()) {
-            engine::Record r;
-            r.reserve(mappings.size());
-            for (const Mapping& m : mappings) r.push_back(m.source->Value());
-            records.push_back(std::move(r));
+            for (size_t i = 0; i < mappings.size(); ++i) record[i] = mappings[i].source->Value();
+            put(record);
+            if (++moved % kProgressStep == 0 && OnProgress) OnProgress(moved);
         }
-        if (keep > 0) source_->SetRecNo(keep);
-    } catch (...) {
-        source_->EnableControls();
-        throw;
-    }
-    source_->EnableControls();
-    const engine::Result result(fields, records);
+        if (OnProgress) OnProgress(moved);
+        return moved;
+    };
 
     destination_->Close();
     TSession& session = destination_->Session();
@@ -90,15 +107,22 @@ void TBatchMove::Execute() {
         if (rtl::IsAbsolutePath(name) || !folder.isEmpty()) {
             // Table files: the engine writes the format, replacing the old
             // table and its companion files only when all went well.
-            engine::CopyResultToTable(
-                result, copy, rtl::IsAbsolutePath(name) ? name : rtl::JoinPath(folder, name));
+            engine::TableFileCopy table(
+                rtl::IsAbsolutePath(name) ? name : rtl::JoinPath(folder, name), fields, names);
+            copy([&](const engine::Record& r) { table.append(r); });
+            movedCount_ = table.commit();
         } else if (auto* local = dynamic_cast<engine::Connection*>(&database->Connection())) {
-            // Tables of a catalogue without files (in memory).
+            // Tables of a catalogue without files (in memory) take their
+            // records at once.
+            std::vector<engine::Record> records;
+            copy([&](const engine::Record& r) { records.push_back(r); });
             std::vector<engine::ColumnDef> columns;
             for (size_t i = 0; i < mappings.size(); ++i)
-                columns.push_back({copy[i].destination, fields[i].type, fields[i].size});
+                columns.push_back(
+                    {names[static_cast<qsizetype>(i)], fields[i].type, fields[i].size});
             local->catalog().createTable(name, columns, {});
             local->catalog().openTable(name)->writeRecords(records);
+            movedCount_ = static_cast<qint64>(records.size());
         } else {
             db::DatabaseError(db::msg::kNotSupported.arg(
                 QStringLiteral("перемещение в таблицы этой базы данных")));
@@ -108,5 +132,4 @@ void TBatchMove::Execute() {
         throw;
     }
     session.CloseDatabase(database);
-    movedCount_ = static_cast<qint64>(records.size());
 }

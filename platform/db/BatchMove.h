@@ -1,8 +1,12 @@
 // TBatchMove: copies the records of a dataset into a new table. The
 // destination table component names the table (its database, its name,
 // its type: Paradox, dBASE or text), which is created from the mapped
-// source fields, replacing a table of that name.
+// source fields, replacing a table of that name. Records stream from the
+// source's cursor to the table file one at a time, so a copy holds no
+// more of the data than the source itself does.
 #pragma once
+
+#include <functional>
 
 #include "rtl/StringList.h"
 
@@ -25,11 +29,16 @@ public:
     TStringList& Mappings() { return mappings_; }
     // Records copied by the last Execute.
     qint64 MovedCount() const { return movedCount_; }
+    // Called while Execute copies, after every batch of records and at the
+    // end, with the records copied so far (the source's RecordCount in all).
+    std::function<void(qint64 moved)> OnProgress;
 
     // Copies every record the source shows, opening it when closed; the
-    // source's current record stays. A mapping whose source is no field
-    // raises "Не найдено поле '%s'" before anything is written; errors of
-    // the table layer go to the caller.
+    // source's current record stays and its controls stay quiet meanwhile.
+    // A mapping whose source is no field raises "Не найдено поле '%s'"
+    // before anything is written; errors of the table layer (and of
+    // OnProgress) go to the caller, and an old table of that name then
+    // stays as it was.
     void Execute();
 
 private:

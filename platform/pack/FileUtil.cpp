@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "pack/Gauge.h"
 #include "rtl/Exceptions.h"
@@ -48,8 +49,10 @@ void CopyFileWithGauge(const QString& source, const QString& target, TGauge* gau
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Не могу открыть файл %1").arg(source));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it once whole, so that a
+    // copy that fails half way leaves the old file.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("Не могу создать файл %1").arg(target));
     if (gauge) {
         gauge->SetMinValue(0);
@@ -66,8 +69,10 @@ void CopyFileWithGauge(const QString& source, const QString& target, TGauge* gau
             throw EFileError(QStringLiteral("Ошибка записи файла %1").arg(target));
         if (gauge) gauge->AddProgress(got);
     }
-    if (!out.flush()) throw EFileError(QStringLiteral("Ошибка записи файла %1").arg(target));
-    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    if (!out.commit()) throw EFileError(QStringLiteral("Ошибка записи файла %1").arg(target));
+    QFile written(target);
+    if (written.open(QIODevice::Append))
+        written.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
 }
 
 }  // namespace pack

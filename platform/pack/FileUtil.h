@@ -21,9 +21,10 @@ QString FirstFreeFileName(const QString& folder, const QString& pattern);
 // first failure, which is not reported. The number deleted.
 int DeleteFilesByMask(const QString& folder, const QString& mask);
 
-// Copies in blocks, creating or truncating the target and keeping the
-// source's modification time; the gauge runs from 0 to the file size.
-// Raises EFOpenError / EFCreateError / EFileError.
+// Copies in blocks, keeping the source's modification time; the gauge runs
+// from 0 to the file size. The copy is written beside the target and
+// replaces it only when whole. Raises EFOpenError / EFCreateError /
+// EFileError, the target then as it was.
 void CopyFileWithGauge(const QString& source, const QString& target, TGauge* gauge);
 
 }  // namespace pack

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,9 @@ struct Column {
     qint64 autoNext = 1;
     int autoStep = 1;
 };
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
 // Binary fields of Visual FoxPro: zero bytes when blank.
 bool IsBinaryField(const Column& c) {
@@ -339,11 +343,13 @@ private:
     }
 
     // Puts text right-aligned into a numeric field.
-    void PutNumber(int i, const Column& c, const QByteArray& digits) {
-        if (digits.size() > c.length)
+    void PutNumber(int i, const Column& c, const char* digits, qsizetype size) {
+        if (size > c.length)
             RefuseValue(i, QStringLiteral("the number does not fit a width of %1").arg(c.length));
-        std::memcpy(buffer_.data() + c.offset + c.length - digits.size(), digits.constData(),
-                    digits.size());
+        std::memcpy(buffer_.data() + c.offset + c.length - size, digits, size);
+    }
+    void PutNumber(int i, const Column& c, const QByteArray& digits) {
+        PutNumber(i, c, digits.constData(), digits.size());
     }
 
     void Encode(int i, const Value& v) {
@@ -421,7 +427,9 @@ private:
                         // Whole numbers beyond 2^53 keep the digits the double has.
                         return PutNumber(i, c, QByteArray::number(*d, 'f', 0));
                     }
-                    return PutNumber(i, c, QByteArray::number(*n));
+                    char digits[24];
+                    const char* end = std::to_chars(digits, digits + sizeof digits, *n).ptr;
+                    return PutNumber(i, c, digits, end - digits);
                 }
                 if (v.Kind() == ValueKind::Bcd) {
                     // Exact decimals stay exact: pad or check the fraction as text.
@@ -440,12 +448,26 @@ private:
                 }
                 const auto d = NumberOf(v);
                 if (!d) WrongKind(i, v);
-                const QByteArray digits = QByteArray::number(*d, 'f', c.decimals);
-                if (std::fabs(digits.toDouble() - *d) > 1e-9 * std::max(1.0, std::fabs(*d)))
+                // Adding 0 makes a negative zero a plain one, as it is written.
+                const double value = *d + 0.0;
+                char digits[352];
+                const char* end = std::to_chars(digits, digits + sizeof digits, value,
+                                                std::chars_format::fixed, c.decimals)
+                                      .ptr;
+                // The digits must give the number back: read them again unless
+                // the scaled number is plainly that whole one.
+                const double limit = 1e-9 * std::max(1.0, std::fabs(value));
+                const double scaled = value * kPowersOfTen[c.decimals];
+                const bool plainly =
+                    std::fabs(scaled) < 1e15 && std::fabs(std::round(scaled) - scaled) <
+                                                    0.25 * limit * kPowersOfTen[c.decimals];
+                double back = value;
+                if (!plainly) std::from_chars(digits, end, back);
+                if (std::fabs(back - value) > limit)
                     RefuseValue(i, QStringLiteral("%1 has more than %2 digits after the point")
-                                       .arg(QString::number(*d, 'g', 17))
+                                       .arg(QString::number(value, 'g', 17))
                                        .arg(c.decimals));
-                return PutNumber(i, c, digits);
+                return PutNumber(i, c, digits, end - digits);
             }
             case 'B':
                 if (c.length == 8) {
@@ -467,10 +489,11 @@ private:
                 int y = 0, m = 0, d = 0;
                 DecodeDate(*day, y, m, d);
                 if (y < 1 || y > 9999) RefuseValue(i, QStringLiteral("the date is out of range"));
-                const QByteArray text = QByteArray::number(y).rightJustified(4, '0') +
-                                        QByteArray::number(m).rightJustified(2, '0') +
-                                        QByteArray::number(d).rightJustified(2, '0');
-                std::memcpy(p, text.constData(), 8);
+                for (int at = 3; at >= 0; --at, y /= 10) p[at] = static_cast<char>('0' + y % 10);
+                p[4] = static_cast<char>('0' + m / 10);
+                p[5] = static_cast<char>('0' + m % 10);
+                p[6] = static_cast<char>('0' + d / 10);
+                p[7] = static_cast<char>('0' + d % 10);
                 return;
             }
         }

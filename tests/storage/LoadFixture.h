@@ -28,7 +28,8 @@ inline QStringList Texts(const TListBox& list) {
 
 // The user clicks the item with that text, as shown (file lists show
 // names in lower case); the dialog is put on screen for the click.
-inline void ClickItem(TF_LoadQ& dialog, TListBox& list, const QString& text) {
+template <class Dialog>
+void ClickItem(Dialog& dialog, TListBox& list, const QString& text) {
     if (!dialog.isVisible()) dialog.show();
     const int row = list.Items().IndexOf(text);
     ASSERT_GE(row, 0) << text.toStdString() << " is not in "

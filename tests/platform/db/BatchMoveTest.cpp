@@ -1,8 +1,12 @@
 // Copying a result into a new table of each type, read back.
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "DbFixture.h"
 #include "db/BatchMove.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "tables/TableFile.h"
 
 namespace dbtest {
 namespace {
@@ -87,6 +91,42 @@ TEST_F(BatchMoveTest, AMappingOfNoFieldFailsBeforeAnythingIsWritten) {
     move.Mappings().Clear();
     move.SetMode(batAppend);
     EXPECT_THROW(move.Execute(), EDatabaseError);
+}
+
+TEST_F(BatchMoveTest, RecordsStreamIntoATableFileAndAFailureKeepsTheOldOne) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.db"));
+    source.Close();
+    source.SQL().SetText(U(R"(SELECT No, CAST("Клиент" AS VARCHAR) AS Name FROM "orders.db")"));
+    source.Open();
+    ASSERT_EQ(source.FieldByName(QStringLiteral("Name")).Size(), 0);
+    std::vector<qint64> progress;
+    move.OnProgress = [&](qint64 moved) { progress.push_back(moved); };
+    dest.SetTableName(path);
+    move.Execute();
+    EXPECT_EQ(move.MovedCount(), 5);
+    EXPECT_EQ(progress, std::vector<qint64>{5});
+    EXPECT_FALSE(source.ControlsDisabled());
+
+    const auto back = tables::OpenTable(path);
+    // A text of no declared size gets a field as wide as its longest value.
+    ASSERT_EQ(back->Fields().size(), 2u);
+    EXPECT_EQ(back->Fields()[1].size, 7);
+    tables::Record r;
+    QStringList names;
+    while (back->Next(r)) names << r[1].AsText();
+    EXPECT_EQ(names, QStringList({U("Иванов"), U("Петров"), U("иванова"), "Smith", U("Ёлкин")}));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    move.OnProgress = [](qint64) { throw EAbort(QString()); };
+    move.Mappings().Add(QStringLiteral("No"));
+    EXPECT_THROW(move.Execute(), EAbort);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.db"});
 }
 
 }  // namespace
