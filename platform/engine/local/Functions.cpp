@@ -35,9 +35,60 @@ LikePattern::LikePattern(std::string pattern, std::string escape)
         }
         i += n;
     }
+    // Runs found as bytes match as characters when each starts a character:
+    // the pattern's do when none starts with a continuation byte, and a
+    // value's end is checked where a run is found.
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    byRuns_ = escape_.empty() && p.find('_') == std::string_view::npos &&
+              (p.empty() || !continuation(p[0]));
+    for (size_t i = 0; byRuns_ && i + 1 < p.size(); ++i)
+        if (p[i] == '%' && continuation(p[i + 1])) byRuns_ = false;
+    if (!byRuns_) return;
+    anchoredStart_ = p.empty() || p.front() != '%';
+    anchoredEnd_ = p.empty() || p.back() != '%';
+    for (size_t start = 0; start <= p.size();) {
+        const size_t end = std::min(p.find('%', start), p.size());
+        if (end > start) runs_.push_back(p.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool LikePattern::matchesRuns(std::string_view value) const {
+    // Whether a character ends at byte at (the next byte starts one).
+    const auto ends = [&](size_t at) {
+        return at >= value.size() || (static_cast<unsigned char>(value[at]) & 0xC0) != 0x80;
+    };
+    if (runs_.empty()) return !anchoredStart_ || value.empty();
+    if (anchoredStart_ && anchoredEnd_ && runs_.size() == 1) return value == runs_.front();
+    size_t first = 0, last = runs_.size();
+    size_t at = 0, end = value.size();
+    if (anchoredStart_) {
+        if (!value.starts_with(runs_.front()) || !ends(runs_.front().size())) return false;
+        at = runs_.front().size();
+        ++first;
+    }
+    if (anchoredEnd_) {
+        const std::string_view run = runs_.back();
+        if (value.size() < at + run.size() || !value.ends_with(run)) return false;
+        end = value.size() - run.size();
+        --last;
+    }
+    // Each run at its leftmost place after the one before: any later place
+    // leaves less room for the rest.
+    for (size_t k = first; k < last; ++k) {
+        const std::string_view run = runs_[k];
+        size_t found = value.find(run, at);
+        while (found != std::string_view::npos && found + run.size() <= end &&
+               !ends(found + run.size()))
+            found = value.find(run, found + 1);
+        if (found == std::string_view::npos || found + run.size() > end) return false;
+        at = found + run.size();
+    }
+    return true;
 }
 
 bool LikePattern::matches(std::string_view value) const {
+    if (byRuns_) return matchesRuns(value);
     const std::string_view p = pattern_;
     // Greedy matching with one backtrack point: the last "%" seen.
     size_t at = 0, v = 0, starAt = SIZE_MAX, starV = 0;

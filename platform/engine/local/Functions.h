@@ -31,9 +31,17 @@ private:
         int kind;  // 0 "%", 1 "_", 2 a literal character
         size_t offset, length;
     };
+    bool matchesRuns(std::string_view value) const;
+
     std::string pattern_;
     std::string escape_;
     std::vector<Item> items_;
+    // A pattern of literal runs between "%" signs (no "_", no escape), as
+    // "%text%" is, matched by finding each run in turn.
+    bool byRuns_ = false;
+    std::vector<std::string_view> runs_;  // into pattern_, the empty ones left out
+    bool anchoredStart_ = false;          // no "%" before the first run
+    bool anchoredEnd_ = false;            // no "%" after the last run
 };
 
 // Alphabetical order of UTF-8 texts in Latin and Cyrillic script: letters
