@@ -48,7 +48,7 @@ LikePattern::LikePattern(std::string pattern, std::string escape)
     anchoredEnd_ = p.empty() || p.back() != '%';
     for (size_t start = 0; start <= p.size();) {
         const size_t end = std::min(p.find('%', start), p.size());
-        if (end > start) runs_.push_back(p.substr(start, end - start));
+        if (end > start) runs_.emplace_back(start, end - start);
         start = end + 1;
     }
 }
@@ -58,31 +58,34 @@ bool LikePattern::matchesRuns(std::string_view value) const {
     const auto ends = [&](size_t at) {
         return at >= value.size() || (static_cast<unsigned char>(value[at]) & 0xC0) != 0x80;
     };
+    const auto run = [this](size_t k) {
+        return std::string_view(pattern_).substr(runs_[k].first, runs_[k].second);
+    };
     if (runs_.empty()) return !anchoredStart_ || value.empty();
-    if (anchoredStart_ && anchoredEnd_ && runs_.size() == 1) return value == runs_.front();
+    if (anchoredStart_ && anchoredEnd_ && runs_.size() == 1) return value == run(0);
     size_t first = 0, last = runs_.size();
     size_t at = 0, end = value.size();
     if (anchoredStart_) {
-        if (!value.starts_with(runs_.front()) || !ends(runs_.front().size())) return false;
-        at = runs_.front().size();
+        if (!value.starts_with(run(0)) || !ends(runs_.front().second)) return false;
+        at = runs_.front().second;
         ++first;
     }
     if (anchoredEnd_) {
-        const std::string_view run = runs_.back();
-        if (value.size() < at + run.size() || !value.ends_with(run)) return false;
-        end = value.size() - run.size();
+        const std::string_view lastRun = run(last - 1);
+        if (value.size() < at + lastRun.size() || !value.ends_with(lastRun)) return false;
+        end = value.size() - lastRun.size();
         --last;
     }
     // Each run at its leftmost place after the one before: any later place
     // leaves less room for the rest.
     for (size_t k = first; k < last; ++k) {
-        const std::string_view run = runs_[k];
-        size_t found = value.find(run, at);
-        while (found != std::string_view::npos && found + run.size() <= end &&
-               !ends(found + run.size()))
-            found = value.find(run, found + 1);
-        if (found == std::string_view::npos || found + run.size() > end) return false;
-        at = found + run.size();
+        const std::string_view text = run(k);
+        size_t found = value.find(text, at);
+        while (found != std::string_view::npos && found + text.size() <= end &&
+               !ends(found + text.size()))
+            found = value.find(text, found + 1);
+        if (found == std::string_view::npos || found + text.size() > end) return false;
+        at = found + text.size();
     }
     return true;
 }
@@ -218,7 +221,9 @@ void ResultText(sqlite3_context* context, const QString& text) {
     SetSqliteResult(context, Value{text});
 }
 
-void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
+}  // namespace
+
+void SqlLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
             sqlite3_result_null(context);
@@ -246,6 +251,8 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_set_auxdata(context, 1, compiled.release(),
                         [](void* p) { delete static_cast<LikePattern*>(p); });
 }
+
+namespace {
 
 void Upper(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
@@ -369,8 +376,8 @@ void Register(SqliteDatabase& db, const char* name, int args,
 }  // namespace
 
 void RegisterFunctions(SqliteDatabase& db) {
-    Register(db, "qg_like", 2, Like);
-    Register(db, "qg_like", 3, Like);
+    Register(db, "qg_like", 2, SqlLike);
+    Register(db, "qg_like", 3, SqlLike);
     Register(db, "qg_upper", 1, Upper);
     Register(db, "qg_lower", 1, Lower);
     Register(db, "qg_extract", 2, Extract);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/local/Sqlite.h"
@@ -39,7 +40,9 @@ private:
     // A pattern of literal runs between "%" signs (no "_", no escape), as
     // "%text%" is, matched by finding each run in turn.
     bool byRuns_ = false;
-    std::vector<std::string_view> runs_;  // into pattern_, the empty ones left out
+    // (offset, length) in pattern_, so that a copy or move keeps them true;
+    // the empty ones left out.
+    std::vector<std::pair<size_t, size_t>> runs_;
     bool anchoredStart_ = false;          // no "%" before the first run
     bool anchoredEnd_ = false;            // no "%" after the last run
 };
@@ -50,5 +53,9 @@ private:
 int CompareText(std::string_view a, std::string_view b);
 
 bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape = {});
+
+// The SQL function qg_like(value, pattern [, escape]), as registered; the
+// virtual tables hand it out again for the calls they check themselves.
+void SqlLike(sqlite3_context* context, int argc, sqlite3_value** argv);
 
 }  // namespace engine

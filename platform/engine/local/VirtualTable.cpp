@@ -332,6 +332,17 @@ int Rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
     return SQLITE_OK;
 }
 
+// qg_like(column, pattern) becomes a constraint of the scan, so that rows
+// whose text does not match never reach SQLite; SQLite calls the function
+// itself on the rows that do.
+int FindFunction(sqlite3_vtab*, int argc, const char* name,
+                 void (**function)(sqlite3_context*, int, sqlite3_value**), void** arg) {
+    if (argc != 2 || sqlite3_stricmp(name, "qg_like") != 0) return 0;
+    *function = SqlLike;
+    *arg = nullptr;
+    return kLikeConstraint;
+}
+
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
     auto& data = *static_cast<Table*>(vtab)->data;
     if (!data.allLoaded()) return SetError(vtab, QStringLiteral("table not decoded for changes"));
@@ -392,6 +403,7 @@ sqlite3_module MakeModule() {
     m.xColumn = Column;
     m.xRowid = Rowid;
     m.xUpdate = Update;
+    m.xFindFunction = FindFunction;
     return m;
 }
 

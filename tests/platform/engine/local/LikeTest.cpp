@@ -56,7 +56,11 @@ TEST(LikePattern, MatchesAsCharacterByCharacter) {
     const std::vector<std::string> values = Strings({"a", "ё", "я", "\xd1", "\x91", "\x80"}, 4);
     int faults = 0;
     for (const std::string& p : patterns) {
-        const engine::LikePattern pattern(p, {});
+        // Moved once, as a pattern kept in a growing list is, and the
+        // place it left filled with another.
+        engine::LikePattern made(p, {});
+        const engine::LikePattern pattern = std::move(made);
+        made = engine::LikePattern(std::string(p.size(), '#'), {});
         const std::vector<std::string> pc = Characters(p);
         for (const std::string& v : values) {
             const bool want = Reference(Characters(v), 0, pc, 0);
