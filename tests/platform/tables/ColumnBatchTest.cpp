@@ -95,7 +95,7 @@ TEST_P(ColumnBatches, EveryAccessorAgreesWithTheRecordDecode) {
     }
     const std::vector<Record> expected = ReadAll(path);
     ASSERT_EQ(expected.size(), c.deleteSome ? size_t(kRows - (kRows + 96) / 97) : size_t(kRows));
-    for (const int threads : {1, 0}) {
+    for (const int threads : {1, 0, 4}) {
         SCOPED_TRACE(threads);
         auto reader = tables::OpenTable(path);
         reader->SetThreads(threads);
