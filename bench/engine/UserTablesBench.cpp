@@ -223,6 +223,23 @@ void BM_Repeat(benchmark::State& state, const Case* c, const Format* f) {
     }
 }
 
+// The grid's full read: SELECT * opened live (editable), warm; with
+// "WHERE 1 = 1" the same records come through SQLite's steps.
+void BM_OpenLive(benchmark::State& state, const Format* f, bool throughSqlite) {
+    engine::Connection db(std::make_shared<engine::FileCatalog>(FolderOf(*f)));
+    const QString sql = QStringLiteral("SELECT * FROM \"orders.%1\"%2")
+                            .arg(QLatin1String(f->extension),
+                                 throughSqlite ? QStringLiteral(" WHERE 1 = 1") : QString());
+    const auto open = [&] { return db.prepare(sql, true)->open().recordCount(); };
+    open();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(open());
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +265,15 @@ int main(int argc, char** argv) {
                 ->Iterations(5)
                 ->Unit(benchmark::kMillisecond);
         }
+    for (const Format& f : kFormats)
+        for (const bool throughSqlite : {false, true})
+            benchmark::RegisterBenchmark((std::string("open live/select */") + f.name +
+                                          (throughSqlite ? "/through sqlite" : ""))
+                                             .c_str(),
+                                         BM_OpenLive, &f, throughSqlite)
+                ->UseManualTime()
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nmedians of the runs (whole processes in turn; repeat: warm, in one process)\n"

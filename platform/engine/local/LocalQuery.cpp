@@ -89,8 +89,10 @@ private:
     Result readResult();
     // A plain read (see PlainColumns) of a decoded table straight from its
     // column arrays, each value as SQLite would hand it over; false when a
-    // column's form or a value is one that only SQLite's way takes.
-    bool readPlain(const TableData& data, Result& result, qint64& blobBytes) const;
+    // column's form or a value is one that only SQLite's way takes. The
+    // records' numbers (SQLite's row ids of the table) go to rowIds.
+    bool readPlain(const TableData& data, Result& result, qint64& blobBytes,
+                   std::vector<qint64>& rowIds) const;
     void bindParams();
 
     std::shared_ptr<Connection::Impl> impl_;  // before stmt_: outlives it
@@ -101,7 +103,8 @@ private:
     std::unique_ptr<SqliteStatement> stmt_;
 };
 
-bool LocalQuery::readPlain(const TableData& data, Result& result, qint64& blobBytes) const {
+bool LocalQuery::readPlain(const TableData& data, Result& result, qint64& blobBytes,
+                           std::vector<qint64>& rowIds) const {
     enum class How { Int, Real, Day, Text };
     struct Cell {
         const TableColumn* column;
@@ -162,6 +165,7 @@ bool LocalQuery::readPlain(const TableData& data, Result& result, qint64& blobBy
             }
         }
         store.finish();
+        rowIds.push_back(row);
     }
     return true;
 }
@@ -276,18 +280,20 @@ Result LocalQuery::readResult() {
     // A plain read of a decoded table spares SQLite's steps; one that meets
     // what only SQLite's way takes is left for it, whole.
     bool readPlainly = false;
-    if (!live_ && plainColumns_) {
+    std::vector<qint64> rowIds;
+    if (plainColumns_) {
         const auto& data = impl_->entry(translation_.tables.front()).data;
         Result plain(fields);
-        if (data && readPlain(*data, plain, blobBytes)) {
+        if (data && readPlain(*data, plain, blobBytes, rowIds)) {
             result = std::move(plain);
             readPlainly = true;
         } else {
             blobBytes = 0;
+            rowIds.clear();
         }
     }
+    if (!live_) rowIds.clear();
     RecordStore& store = result.store();
-    std::vector<qint64> rowIds;
     sqlite3_stmt* raw = stmt_->handle();
     while (!readPlainly && stmt_->step()) {
         store.begin();

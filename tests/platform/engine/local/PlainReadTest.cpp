@@ -85,5 +85,33 @@ TEST_F(PlainRead, GivesWhatSqlitesStepsGiveAfterChanges) {
     }
 }
 
+// A live result read plainly knows each record's number in its table: an
+// edit, a delete and an insert through it reach the right records.
+TEST_F(PlainRead, LiveResultsChangeTheRightRecords) {
+    for (const char* ext : {"db", "dbf"}) {
+        SCOPED_TRACE(ext);
+        const QString table = QStringLiteral("\"orders.%1\"").arg(ext);
+        db->prepare(QStringLiteral("DELETE FROM %1 WHERE OrderNo = 101").arg(table))->run();
+        engine::Result live = db->prepare(QStringLiteral("SELECT * FROM %1").arg(table), true)->open();
+        ASSERT_TRUE(live.isLive());
+        const int paid = live.fieldIndex(QStringLiteral("Paid"));
+        ASSERT_GE(paid, 0);
+        // The third record now, the fourth in the file.
+        Record r = live.record(2);
+        const Value orderNo = r[0];
+        r[static_cast<size_t>(paid)] = Value{77.25};
+        live.edit(2, r);
+        live.remove(0);
+        const auto check = db->prepare(
+            QStringLiteral("SELECT o.OrderNo, o.Paid FROM %1 o WHERE o.Paid = 77.25").arg(table))
+                               ->run();
+        ASSERT_EQ(check.result->recordCount(), 1);
+        EXPECT_EQ(check.result->value(0, 0), orderNo);
+        const auto first = db->prepare(QStringLiteral("SELECT * FROM %1").arg(table))->run();
+        EXPECT_EQ(first.result->recordCount(), live.recordCount());
+        expectSame(QStringLiteral("SELECT * FROM %1").arg(table));
+    }
+}
+
 }  // namespace
 }  // namespace enginetest
