@@ -8,13 +8,35 @@ namespace qgtool {
 
 namespace {
 
+// The fixed notation of a finite number into buffer (400 bytes hold the
+// longest); answers its end.
+char* FixedChars(char* buffer, double d) {
+    char* end = std::to_chars(buffer, buffer + 400, d, std::chars_format::fixed).ptr;
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
+        buffer[0] = '0';
+        --end;
+    }
+    return end;
+}
+
 QString Fixed(double d) {
     if (!std::isfinite(d)) return QString::number(d);
     char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, r.ptr - buffer);
-    if (text == QLatin1String("-0")) text = QStringLiteral("0");
-    return text;
+    return QString::fromLatin1(buffer, FixedChars(buffer, d) - buffer);
+}
+
+constexpr qint64 kFirstCsvDay = 1721426;  // 1 January of year 1
+
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+    out.append(digits, static_cast<size_t>(width));
+}
+
+bool NeedsQuotes(const char* text, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i)
+        if (text[i] == ',' || text[i] == '"' || text[i] == '\n' || text[i] == '\r') return true;
+    return false;
 }
 
 QString Two(int n) {
@@ -80,6 +102,99 @@ void CsvWriter::record(const engine::Record& record) {
     cells.reserve(static_cast<qsizetype>(record.size()));
     for (const auto& v : record) cells << CsvText(v);
     line(cells);
+}
+
+bool CsvWriter::appendPacked(const std::vector<engine::PackedValue>& values) {
+    using Kind = engine::PackedValue::Kind;
+    const size_t start = bytes_.size();
+    char buffer[400];
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) bytes_ += ',';
+        const engine::PackedValue& v = values[i];
+        switch (v.kind) {
+            case Kind::Null:
+                break;
+            case Kind::False:
+                bytes_ += "false";
+                break;
+            case Kind::True:
+                bytes_ += "true";
+                break;
+            case Kind::Int:
+                bytes_.append(buffer, std::to_chars(buffer, buffer + 24, v.integer).ptr);
+                break;
+            case Kind::Double:
+                if (!std::isfinite(v.real)) {
+                    bytes_.resize(start);
+                    return false;
+                }
+                bytes_.append(buffer, FixedChars(buffer, v.real));
+                break;
+            case Kind::Text:
+                if (!NeedsQuotes(v.data, v.length)) {
+                    bytes_.append(v.data, static_cast<size_t>(v.length));
+                    break;
+                }
+                bytes_ += '"';
+                for (qsizetype k = 0; k < v.length; ++k) {
+                    if (v.data[k] == '"') bytes_ += '"';
+                    bytes_ += v.data[k];
+                }
+                bytes_ += '"';
+                break;
+            case Kind::Bytes:
+                for (qsizetype k = 0; k < v.length; ++k) {
+                    const auto b = static_cast<unsigned char>(v.data[k]);
+                    bytes_ += "0123456789abcdef"[b >> 4];
+                    bytes_ += "0123456789abcdef"[b & 15];
+                }
+                break;
+            case Kind::Date:
+                // Years 1 to 9999 alone: QDate has no year 0 and writes the
+                // years before it with a sign.
+                if (v.integer < kFirstCsvDay || !engine::JulianDayToSqlChars(v.integer, buffer)) {
+                    bytes_.resize(start);
+                    return false;
+                }
+                bytes_.append(buffer, 10);
+                break;
+            case Kind::Time: {
+                if (v.msecs < 0 || v.msecs >= 86400000) break;  // not a valid time
+                const int seconds = v.msecs / 1000;
+                AppendDigits(bytes_, seconds / 3600, 2);
+                bytes_ += ':';
+                AppendDigits(bytes_, seconds / 60 % 60, 2);
+                bytes_ += ':';
+                AppendDigits(bytes_, seconds % 60, 2);
+                break;
+            }
+            default:
+                // Date-times go through QDateTime, whose local time rules
+                // this way does not repeat.
+                bytes_.resize(start);
+                return false;
+        }
+    }
+    bytes_ += "\r\n";
+    return true;
+}
+
+void CsvWriter::flush() {
+    std::fwrite(bytes_.data(), 1, bytes_.size(), out_);
+    bytes_.clear();
+}
+
+void CsvWriter::records(const engine::Result& result) {
+    std::vector<engine::PackedValue> values;
+    for (qint64 i = 0; i < result.recordCount(); ++i) {
+        result.packedRecord(i, values);
+        if (!appendPacked(values)) {
+            flush();
+            record(result.record(i));
+        }
+        if (bytes_.size() >= (1 << 20)) flush();
+    }
+    flush();
 }
 
 }  // namespace qgtool

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "engine/Result.h"
 #include "engine/Value.h"
 
 namespace qgtool {
@@ -26,10 +29,19 @@ public:
     explicit CsvWriter(std::FILE* out) : out_(out) {}
     void line(const QStringList& cells);
     void record(const engine::Record& record);
+    // Every record of the result, as record would write each: values read
+    // in place and written through one buffer.
+    void records(const engine::Result& result);
 
 private:
+    // Appends the record's cells to bytes_; false (bytes_ as it was) for
+    // one holding a value this way leaves to CsvText.
+    bool appendPacked(const std::vector<engine::PackedValue>& values);
+    void flush();
+
     std::FILE* out_;
     QByteArray buffer_;
+    std::string bytes_;  // records not written yet
 };
 
 }  // namespace qgtool

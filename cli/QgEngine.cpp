@@ -211,7 +211,7 @@ void PrintResult(const engine::Result& result) {
     QStringList names;
     for (const auto& f : result.fields()) names << f.name;
     out.line(names);
-    for (qint64 i = 0; i < result.recordCount(); ++i) out.record(result.record(i));
+    out.records(result);
 }
 
 void Dump(const QString& path) {

@@ -87,6 +87,17 @@ Value ReadValue(const char*& p) {
     }
 }
 
+// The Julian day of a Gregorian date of years 1 to 9999 with integers
+// only (the "days from civil" method, years from 1 March).
+qint64 JulianDayOf(int year, int month, int day) {
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<qint64>(era) * 146097 + doe + 1721120;
+}
+
 void SkipValue(const char*& p) {
     const char tag = *p++;
     switch (tag) {
@@ -168,9 +179,13 @@ bool RecordStore::addSqlDate(const char* text, qsizetype length) {
             if (c < '0' || c > '9') return false;
             parts[k] = parts[k] * 10 + (c - '0');
         }
-    const QDate date(parts[0], parts[1], parts[2]);
-    if (!date.isValid()) return false;
-    addDate(date.toJulianDay());
+    // As QDate would take them (no year 0), counted without it.
+    const int y = parts[0], m = parts[1], d = parts[2];
+    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (y == 0 || m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1] + (m == 2 && leap))
+        return false;
+    addDate(JulianDayOf(y, m, d));
     return true;
 }
 
@@ -261,6 +276,42 @@ Value RecordStore::value(qint64 index, int field) const {
     return ReadValue(p);
 }
 
+void RecordStore::packed(qint64 index, int fieldCount, PackedValue* out) const {
+    using Kind = PackedValue::Kind;
+    static_assert(static_cast<char>(Kind::DateTime) == kDateTime);
+    const char* p = at(index);
+    for (int i = 0; i < fieldCount; ++i) {
+        PackedValue& v = out[i];
+        const char tag = *p++;
+        v.kind = tag >= kNull && tag <= kDateTime ? static_cast<Kind>(tag) : Kind::Null;
+        switch (tag) {
+            case kInt:
+            case kDate:
+                v.integer = UnZigZag(ReadVarint(p));
+                break;
+            case kDouble:
+                std::memcpy(&v.real, p, sizeof v.real);
+                p += sizeof v.real;
+                break;
+            case kText:
+            case kBytes:
+                v.length = static_cast<qsizetype>(ReadVarint(p));
+                v.data = p;
+                p += v.length;
+                break;
+            case kTime:
+                v.msecs = static_cast<int>(ReadVarint(p));
+                break;
+            case kDateTime:
+                v.integer = UnZigZag(ReadVarint(p));
+                v.msecs = static_cast<int>(ReadVarint(p));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void RecordStore::replace(qint64 index, const Record& record) {
     append(record);
     places_[static_cast<size_t>(index)] = places_.back();
@@ -292,6 +343,12 @@ Value Result::value(qint64 index, int field) const {
     if (field < 0 || field >= static_cast<int>(fields_.size()))
         throw EDBEngineError(QStringLiteral("Field number %1 is out of range").arg(field));
     return store_.value(index, field);
+}
+
+void Result::packedRecord(qint64 index, std::vector<PackedValue>& out) const {
+    check(index);
+    out.resize(fields_.size());
+    store_.packed(index, static_cast<int>(fields_.size()), out.data());
 }
 
 int Result::fieldIndex(const QString& name) const {

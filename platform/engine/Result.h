@@ -31,6 +31,18 @@ struct Param {
     }
 };
 
+// A value as a RecordStore holds it, read in place without building a
+// Value: what writes a whole result out reads, a million records at a time.
+struct PackedValue {
+    enum class Kind : char { Null, False, True, Int, Double, Text, Bytes, Date, Time, DateTime };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;          // Int; the Julian day of Date and DateTime
+    double real = 0;             // Double
+    int msecs = 0;               // since midnight: Time and DateTime
+    const char* data = nullptr;  // Text (UTF-8) and Bytes, inside the store
+    qsizetype length = 0;
+};
+
 // Records packed one after the other: a tag byte per value, numbers as
 // variable-length integers, texts as UTF-8 with their length.
 class RecordStore {
@@ -52,6 +64,9 @@ public:
 
     Record record(qint64 index, int fieldCount) const;
     Value value(qint64 index, int field) const;
+    // The record's values into out (fieldCount of them); their texts stay
+    // valid until the store changes.
+    void packed(qint64 index, int fieldCount, PackedValue* out) const;
     void replace(qint64 index, const Record& record);
     void remove(qint64 index);
     // Bytes held, offsets included.
@@ -102,6 +117,8 @@ public:
     qint64 recordCount() const { return store_.count(); }
     Record record(qint64 index) const;
     Value value(qint64 index, int field) const;
+    // Record index in place, one value per field (see RecordStore::packed).
+    void packedRecord(qint64 index, std::vector<PackedValue>& out) const;
     int fieldIndex(const QString& name) const;  // -1 when none has the name
     qint64 memoryUsed() const { return store_.memoryUsed(); }
 

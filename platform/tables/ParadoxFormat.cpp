@@ -239,6 +239,39 @@ bool DecodeBcd(const char* field, int decimals, QString& out) {
     return true;
 }
 
+bool DecodeBcdNumber(const char* field, int decimals, double& out) {
+    // Exact powers of ten as doubles: with an exact whole number of digits
+    // one division rounds as the text's conversion does.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto head = static_cast<unsigned char>(field[0]);
+    if ((head & 0x3F) != decimals || decimals > 22) return false;
+    const bool negative = !(head & 0x80);
+    std::uint64_t high = Be64(field + 1);  // the first sixteen digits
+    std::uint64_t low = Be64(field + 9);
+    if (negative) {
+        high = ~high;
+        low = ~low;
+    }
+    if (high != 0) return false;
+    constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0Full;
+    constexpr std::uint64_t kSixes = 0x0606060606060606ull;
+    constexpr std::uint64_t kCarries = 0x1010101010101010ull;
+    const std::uint64_t tens = (low >> 4) & kLowNibbles;
+    if ((((low & kLowNibbles) + kSixes) | (tens + kSixes)) & kCarries) return false;
+    // Sixteen digits to their number, neighbours joined in each step: two
+    // digits a byte, four a half word, eight a word, then all.
+    std::uint64_t v = low - 6 * tens;
+    v -= 156 * ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v -= 55536 * ((v >> 16) & 0x0000FFFF0000FFFFull);
+    v -= 4194967296ull * (v >> 32);
+    if (v > (1ull << 53)) return false;
+    const double number = static_cast<double>(v) / kPowers[decimals];
+    out = negative && v != 0 ? -number : number;
+    return true;
+}
+
 std::optional<QString> EncodeBcd(const QString& decimal, int decimals, char* field) {
     QStringView text(decimal);
     text = text.trimmed();

@@ -118,6 +118,11 @@ inline constexpr int kBcdTrustedDigits = 15;
 // field (a wrong count of decimals, no digit or fewer than the trusted ones
 // before the first that is none).
 bool DecodeBcd(const char* field, int decimals, QString& out);
+// The number of a BCD field (not null) straight from its nibbles, the
+// double its DecodeBcd text reads as; false when that takes the text: a
+// wrong count of decimals, nibbles that are no digits, more digits than a
+// double holds exactly or more than 22 decimals.
+bool DecodeBcdNumber(const char* field, int decimals, double& out);
 // Encodes decimal text ("-12.5"); an error text when it does not fit.
 std::optional<QString> EncodeBcd(const QString& decimal, int decimals, char* field);
 

@@ -222,9 +222,30 @@ private:
                 }
                 return;
             }
+            case kBcd:
+                return BcdReals(field, raw, count, values, nulls);
             default:
                 EachValue(c, raw, count,
                           [&](size_t i, const Value& v) { StoreReal(v, values[i], nulls[i]); });
+        }
+    }
+
+    // Money and counts in BCD fields read without their texts; a value
+    // whose number needs the text (see DecodeBcdNumber) goes the general
+    // way, which also raises for a malformed one.
+    void BcdReals(size_t field, const char* raw, size_t count, double* values,
+                  std::uint8_t* nulls) {
+        const Column& c = header_.columns[field];
+        const size_t stride = static_cast<size_t>(header_.recordSize);
+        const int decimals = header_.info.fields[field].decimals;
+        const char* p = raw + c.offset;
+        for (size_t i = 0; i < count; ++i, p += stride) {
+            nulls[i] = p[0] == 0;
+            values[i] = 0;
+            if (nulls[i] || DecodeBcdNumber(p, decimals, values[i])) continue;
+            Value v;
+            Decode(c, raw + i * stride, v);
+            StoreReal(v, values[i], nulls[i]);
         }
     }
 

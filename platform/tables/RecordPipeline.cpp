@@ -7,8 +7,11 @@
 namespace tables {
 namespace {
 
-// Below this many records a table decodes faster than threads start.
-constexpr qint64 kParallelRecords = 8192;
+// Records a thread of its own pays for, when the reader chooses: each
+// thread fills buffers of its own, and a table of 100,000 records decoded
+// on a dozen took twice the processor time and a quarter more of the wall
+// time than on one (the reading of the file goes on one thread anyway).
+constexpr qint64 kRecordsPerThread = 131072;
 // dBASE tables, whose numbers are text, go on gaining up to about a dozen.
 constexpr int kMaxThreads = 12;
 // Records per batch: enough to make taking turns cheap, few enough for the
@@ -38,9 +41,10 @@ size_t ColumnBatchRecords(size_t recordSize) {
 
 int DecodeThreads(int requested, qint64 records) {
     if (requested > 0) return std::min(requested, kMaxThreads);
-    if (records < kParallelRecords) return 1;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, kMaxThreads);
+    const auto wanted = static_cast<int>(
+        std::min<qint64>((records + kRecordsPerThread - 1) / kRecordsPerThread, kMaxThreads));
+    return std::clamp(std::min(cores - 1, wanted), 1, kMaxThreads);
 }
 
 void ScanRawBatches(RecordSource& source, size_t recordSize, size_t fieldCount, int threads,

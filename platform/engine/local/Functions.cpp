@@ -35,9 +35,63 @@ LikePattern::LikePattern(std::string pattern, std::string escape)
         }
         i += n;
     }
+    // Runs found as bytes match as characters when each starts a character:
+    // the pattern's do when none starts with a continuation byte, and a
+    // value's end is checked where a run is found.
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    byRuns_ = escape_.empty() && p.find('_') == std::string_view::npos &&
+              (p.empty() || !continuation(p[0]));
+    for (size_t i = 0; byRuns_ && i + 1 < p.size(); ++i)
+        if (p[i] == '%' && continuation(p[i + 1])) byRuns_ = false;
+    if (!byRuns_) return;
+    anchoredStart_ = p.empty() || p.front() != '%';
+    anchoredEnd_ = p.empty() || p.back() != '%';
+    for (size_t start = 0; start <= p.size();) {
+        const size_t end = std::min(p.find('%', start), p.size());
+        if (end > start) runs_.emplace_back(start, end - start);
+        start = end + 1;
+    }
+}
+
+bool LikePattern::matchesRuns(std::string_view value) const {
+    // Whether a character ends at byte at (the next byte starts one).
+    const auto ends = [&](size_t at) {
+        return at >= value.size() || (static_cast<unsigned char>(value[at]) & 0xC0) != 0x80;
+    };
+    const auto run = [this](size_t k) {
+        return std::string_view(pattern_).substr(runs_[k].first, runs_[k].second);
+    };
+    if (runs_.empty()) return !anchoredStart_ || value.empty();
+    if (anchoredStart_ && anchoredEnd_ && runs_.size() == 1) return value == run(0);
+    size_t first = 0, last = runs_.size();
+    size_t at = 0, end = value.size();
+    if (anchoredStart_) {
+        if (!value.starts_with(run(0)) || !ends(runs_.front().second)) return false;
+        at = runs_.front().second;
+        ++first;
+    }
+    if (anchoredEnd_) {
+        const std::string_view lastRun = run(last - 1);
+        if (value.size() < at + lastRun.size() || !value.ends_with(lastRun)) return false;
+        end = value.size() - lastRun.size();
+        --last;
+    }
+    // Each run at its leftmost place after the one before: any later place
+    // leaves less room for the rest.
+    for (size_t k = first; k < last; ++k) {
+        const std::string_view text = run(k);
+        size_t found = value.find(text, at);
+        while (found != std::string_view::npos && found + text.size() <= end &&
+               !ends(found + text.size()))
+            found = value.find(text, found + 1);
+        if (found == std::string_view::npos || found + text.size() > end) return false;
+        at = found + text.size();
+    }
+    return true;
 }
 
 bool LikePattern::matches(std::string_view value) const {
+    if (byRuns_) return matchesRuns(value);
     const std::string_view p = pattern_;
     // Greedy matching with one backtrack point: the last "%" seen.
     size_t at = 0, v = 0, starAt = SIZE_MAX, starV = 0;
@@ -167,7 +221,9 @@ void ResultText(sqlite3_context* context, const QString& text) {
     SetSqliteResult(context, Value{text});
 }
 
-void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
+}  // namespace
+
+void SqlLike(sqlite3_context* context, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
             sqlite3_result_null(context);
@@ -195,6 +251,8 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_set_auxdata(context, 1, compiled.release(),
                         [](void* p) { delete static_cast<LikePattern*>(p); });
 }
+
+namespace {
 
 void Upper(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
@@ -318,8 +376,8 @@ void Register(SqliteDatabase& db, const char* name, int args,
 }  // namespace
 
 void RegisterFunctions(SqliteDatabase& db) {
-    Register(db, "qg_like", 2, Like);
-    Register(db, "qg_like", 3, Like);
+    Register(db, "qg_like", 2, SqlLike);
+    Register(db, "qg_like", 3, SqlLike);
     Register(db, "qg_upper", 1, Upper);
     Register(db, "qg_lower", 1, Lower);
     Register(db, "qg_extract", 2, Extract);

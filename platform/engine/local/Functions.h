@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/local/Sqlite.h"
@@ -31,9 +32,19 @@ private:
         int kind;  // 0 "%", 1 "_", 2 a literal character
         size_t offset, length;
     };
+    bool matchesRuns(std::string_view value) const;
+
     std::string pattern_;
     std::string escape_;
     std::vector<Item> items_;
+    // A pattern of literal runs between "%" signs (no "_", no escape), as
+    // "%text%" is, matched by finding each run in turn.
+    bool byRuns_ = false;
+    // (offset, length) in pattern_, so that a copy or move keeps them true;
+    // the empty ones left out.
+    std::vector<std::pair<size_t, size_t>> runs_;
+    bool anchoredStart_ = false;          // no "%" before the first run
+    bool anchoredEnd_ = false;            // no "%" after the last run
 };
 
 // Alphabetical order of UTF-8 texts in Latin and Cyrillic script: letters
@@ -42,5 +53,9 @@ private:
 int CompareText(std::string_view a, std::string_view b);
 
 bool LikeMatch(std::string_view value, std::string_view pattern, std::string_view escape = {});
+
+// The SQL function qg_like(value, pattern [, escape]), as registered; the
+// virtual tables hand it out again for the calls they check themselves.
+void SqlLike(sqlite3_context* context, int argc, sqlite3_value** argv);
 
 }  // namespace engine

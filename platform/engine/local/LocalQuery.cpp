@@ -4,6 +4,7 @@
 #include "engine/local/LocalQuery.h"
 
 #include <QElapsedTimer>
+#include <optional>
 
 #include "engine/local/ConnectionImpl.h"
 #include "engine/local/LiveEdit.h"
@@ -22,6 +23,33 @@ bool IsBlobType(TFieldType t) {
     return StorageClassOf(t) == StorageClass::Blob || t == ftMemo || t == ftFmtMemo;
 }
 
+// The table columns a SELECT shows when it reads one table as it is: every
+// record, columns or * only, no WHERE, GROUP BY, HAVING, ORDER BY, DISTINCT
+// or UNION; nothing for any other statement.
+std::optional<std::vector<int>> PlainColumns(const Statement& statement,
+                                             const Translation& translation) {
+    const Select* s = statement.select.get();
+    if (statement.kind != StatementKind::Select || !s || s->from.size() != 1 || s->where ||
+        !s->groupBy.empty() || s->having || s->unionNext || !s->orderBy.empty() || s->distinct ||
+        translation.tables.size() != 1)
+        return std::nullopt;
+    const TableRef* table = s->from.front().table.get();
+    std::vector<int> columns;
+    for (const SelectItem& item : s->items) {
+        const Expr& e = *item.expr;
+        if (e.kind == ExprKind::Star) {
+            const auto count = static_cast<int>(translation.tables.front()->columns().size());
+            for (int c = 0; c < count; ++c) columns.push_back(c);
+        } else if (e.kind == ExprKind::Column && e.table == table && e.column >= 0) {
+            columns.push_back(e.column);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (columns.size() != translation.fields.size()) return std::nullopt;
+    return columns;
+}
+
 class LocalQuery : public PreparedQuery {
 public:
     LocalQuery(std::shared_ptr<Connection::Impl> impl, Statement statement, Translation translation,
@@ -31,7 +59,8 @@ public:
           statement_(std::move(statement)),
           translation_(std::move(translation)),
           live_(live && translation_.liveTable >= 0 &&
-                !translation_.tables[static_cast<size_t>(translation_.liveTable)]->readOnly()) {
+                !translation_.tables[static_cast<size_t>(translation_.liveTable)]->readOnly()),
+          plainColumns_(PlainColumns(statement_, translation_)) {
         if (translation_.sql.isEmpty()) return;
         impl_->report(TraceCategory::Vendor,
                       QStringLiteral("sqlite3_prepare_v2: ") + translation_.sql);
@@ -58,14 +87,88 @@ private:
     Outcome runDefinition();
     Outcome runChange();
     Result readResult();
+    // A plain read (see PlainColumns) of a decoded table straight from its
+    // column arrays, each value as SQLite would hand it over; false when a
+    // column's form or a value is one that only SQLite's way takes. The
+    // records' numbers (SQLite's row ids of the table) go to rowIds.
+    bool readPlain(const TableData& data, Result& result, qint64& blobBytes,
+                   std::vector<qint64>& rowIds) const;
     void bindParams();
 
     std::shared_ptr<Connection::Impl> impl_;  // before stmt_: outlives it
     Statement statement_;
     Translation translation_;
     bool live_;
+    std::optional<std::vector<int>> plainColumns_;
     std::unique_ptr<SqliteStatement> stmt_;
 };
+
+bool LocalQuery::readPlain(const TableData& data, Result& result, qint64& blobBytes,
+                           std::vector<qint64>& rowIds) const {
+    enum class How { Int, Real, Day, Text };
+    struct Cell {
+        const TableColumn* column;
+        How how;
+        bool blob;  // counted as BLOB and memo bytes
+    };
+    std::vector<Cell> cells;
+    for (size_t c = 0; c < plainColumns_->size(); ++c) {
+        const TFieldType type = result.fields()[c].type;
+        const TableColumn& col = data.cells((*plainColumns_)[c]);
+        if (!col.loaded) return false;
+        if (col.isInt() && IsIntegerType(type)) {
+            cells.push_back({&col, How::Int, false});
+        } else if (col.holding == Holding::Real && IsFloatType(type)) {
+            cells.push_back({&col, How::Real, false});
+        } else if (col.holding == Holding::Day && type == ftDate) {
+            cells.push_back({&col, How::Day, false});
+        } else if (col.holding == Holding::Span && col.storage == StorageClass::Text &&
+                   IsTextType(type)) {
+            cells.push_back({&col, How::Text, type != ftString});
+        } else {
+            return false;
+        }
+    }
+    // Dates of year 1 on: SQLite's text of an earlier day reads as no date.
+    constexpr std::int32_t kFirstDateDay = 1721426;
+    RecordStore& store = result.store();
+    const qint64 slotCount = data.slotCount();
+    for (qint64 row = 0; row < slotCount; ++row) {
+        if (!data.isLive(row)) continue;
+        const auto r = static_cast<size_t>(row);
+        store.begin();
+        for (const Cell& cell : cells) {
+            const TableColumn& col = *cell.column;
+            if (col.isNull(r)) {
+                store.addNull();
+                continue;
+            }
+            switch (cell.how) {
+                case How::Int:
+                    store.addInt(col.intAt(r));
+                    break;
+                case How::Real:
+                    store.addDouble(col.realAt(r));
+                    break;
+                case How::Day:
+                    if (col.dayAt(r) < kFirstDateDay) return false;
+                    store.addDate(col.dayAt(r));
+                    break;
+                case How::Text: {
+                    const char* text = nullptr;
+                    std::uint32_t length = 0;
+                    col.spanAt(r, text, length);
+                    store.addText(text, length);
+                    if (cell.blob) blobBytes += length;
+                    break;
+                }
+            }
+        }
+        store.finish();
+        rowIds.push_back(row);
+    }
+    return true;
+}
 
 void LocalQuery::bindParams() {
     stmt_->reset();
@@ -173,11 +276,26 @@ Result LocalQuery::readResult() {
             f.type = params()[static_cast<size_t>(f.param)].dataType;
     const int n = static_cast<int>(fields.size());
     Result result(fields);
-    RecordStore& store = result.store();
-    std::vector<qint64> rowIds;
-    sqlite3_stmt* raw = stmt_->handle();
     qint64 blobBytes = 0;
-    while (stmt_->step()) {
+    // A plain read of a decoded table spares SQLite's steps; one that meets
+    // what only SQLite's way takes is left for it, whole.
+    bool readPlainly = false;
+    std::vector<qint64> rowIds;
+    if (plainColumns_) {
+        const auto& data = impl_->entry(translation_.tables.front()).data;
+        Result plain(fields);
+        if (data && readPlain(*data, plain, blobBytes, rowIds)) {
+            result = std::move(plain);
+            readPlainly = true;
+        } else {
+            blobBytes = 0;
+            rowIds.clear();
+        }
+    }
+    if (!live_) rowIds.clear();
+    RecordStore& store = result.store();
+    sqlite3_stmt* raw = stmt_->handle();
+    while (!readPlainly && stmt_->step()) {
         store.begin();
         for (int c = 0; c < n; ++c) {
             const TFieldType type = fields[static_cast<size_t>(c)].type;

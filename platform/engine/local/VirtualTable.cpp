@@ -58,6 +58,11 @@ struct Cursor : sqlite3_vtab_cursor {
     size_t at = 0;  // slot, entry of the index or of the order
     size_t end = 0;
     qint64 row = 0;
+    // The columns SQLite reads, in the order it first asked for them: a
+    // grouped scan visits rows all over the arrays, and fetching the cells
+    // of the rows a little ahead into the cache spares waiting for each.
+    std::vector<int> read;
+    std::uint64_t readMask = 0;  // of the columns below 64
 };
 
 int SetError(sqlite3_vtab* vtab, const QString& message) {
@@ -192,10 +197,30 @@ qint64 RowAt(const Cursor* c) {
     return static_cast<qint64>(c->at);
 }
 
+// Rows this far ahead in a grouped scan are fetched into the cache.
+constexpr size_t kFetchAhead = 16;
+
+// Texts take two steps: the cell, then (half way) the entry it points to.
+void FetchAhead(const Cursor* c) {
+    const size_t ahead = c->at + kFetchAhead;
+    const size_t half = c->at + kFetchAhead / 2;
+    const GroupOrder& order = *c->order;
+    for (const int column : c->read) {
+        const TableColumn& col = c->data->cells(column);
+        if (ahead < c->end && order[ahead] < col.size()) {
+            __builtin_prefetch(col.cells.data() + order[ahead] * col.width());
+            if (col.anyNull) __builtin_prefetch(col.nulls.data() + order[ahead]);
+        }
+        if (col.holding == Holding::Span && half < c->end && order[half] < col.size())
+            __builtin_prefetch(col.entryAt(order[half]));
+    }
+}
+
 // Moves to the first live row that passes the checks at or after the
 // cursor's place.
 void Settle(Cursor* c) {
     const qint64 slotCount = c->data->slotCount();
+    if (c->order && !c->read.empty()) FetchAhead(c);
     for (; c->at < c->end; ++c->at) {
         const qint64 row = RowAt(c);
         if (row < slotCount && c->data->isLive(row) &&
@@ -211,6 +236,8 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char* idxStr, int argc
     auto* c = static_cast<Cursor*>(cursor);
     c->index.reset();
     c->order.reset();
+    c->read.clear();
+    c->readMask = 0;
     c->at = 0;
     c->end = static_cast<size_t>(c->data->slotCount());
     c->checks.reset(*c->data, ScanPlan{}, argv);
@@ -286,10 +313,14 @@ int Eof(sqlite3_vtab_cursor* cursor) {
 }
 
 int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
-    const auto* c = static_cast<Cursor*>(cursor);
+    auto* c = static_cast<Cursor*>(cursor);
     // Settle left the cursor on a row of the data.
     QG_ASSERT(c->at < c->end && c->row >= 0 && c->row < c->data->slotCount());
     QG_ASSERT(column >= 0 && static_cast<size_t>(column) < c->data->columns().size());
+    if (column < 64 && !(c->readMask >> column & 1)) {
+        c->readMask |= std::uint64_t{1} << column;
+        c->read.push_back(column);
+    }
     c->data->resultCell(context, c->row, column);
     return SQLITE_OK;
 }
@@ -299,6 +330,17 @@ int Rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
     QG_ASSERT(c->at < c->end && c->row >= 0 && c->row < c->data->slotCount());
     *rowid = c->row;
     return SQLITE_OK;
+}
+
+// qg_like(column, pattern) becomes a constraint of the scan, so that rows
+// whose text does not match never reach SQLite; SQLite calls the function
+// itself on the rows that do.
+int FindFunction(sqlite3_vtab*, int argc, const char* name,
+                 void (**function)(sqlite3_context*, int, sqlite3_value**), void** arg) {
+    if (argc != 2 || sqlite3_stricmp(name, "qg_like") != 0) return 0;
+    *function = SqlLike;
+    *arg = nullptr;
+    return kLikeConstraint;
 }
 
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
@@ -361,6 +403,7 @@ sqlite3_module MakeModule() {
     m.xColumn = Column;
     m.xRowid = Rowid;
     m.xUpdate = Update;
+    m.xFindFunction = FindFunction;
     return m;
 }
 

@@ -103,6 +103,7 @@ ScanPlan ScanPlan::decode(const char* text) {
 bool CanCheck(const TableData& data, sqlite3_index_info* info, int constraint) {
     const auto& c = info->aConstraint[constraint];
     if (!c.usable || c.iColumn < 0) return false;
+    if (c.op == kLikeConstraint) return data.cells(c.iColumn).storage == StorageClass::Text;
     switch (c.op) {
         case SQLITE_INDEX_CONSTRAINT_EQ:
         case SQLITE_INDEX_CONSTRAINT_GT:
@@ -135,7 +136,16 @@ void RowChecks::reset(const TableData& data, const ScanPlan& plan, sqlite3_value
         Check& check = checks_[used_];
         check.column = &col;
         check.op = op;
-        if (col.storage == StorageClass::Number && type == SQLITE_INTEGER) {
+        check.like.reset();
+        if (op == kLikeConstraint) {
+            // Another kind of pattern is read as text by the function:
+            // left to SQLite.
+            if (col.storage != StorageClass::Text || type != SQLITE_TEXT) continue;
+            check.kind = Kind::Like;
+            check.like.emplace(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                           static_cast<size_t>(sqlite3_value_bytes(v))),
+                               std::string());
+        } else if (col.storage == StorageClass::Number && type == SQLITE_INTEGER) {
             check.kind = Kind::Int;
             check.i = sqlite3_value_int64(v);
         } else if (col.storage == StorageClass::Number && type == SQLITE_FLOAT) {
@@ -163,6 +173,17 @@ bool RowChecks::passes(size_t row) const {
         // No comparison with null is true.
         if (col.isNull(row)) return false;
         int cmp = 0;
+        if (check.kind == Kind::Like) {
+            if (col.holding == Holding::Day) {
+                if (!check.like->matches(std::string_view(col.dayText(row), 10))) return false;
+            } else {
+                const char* data = nullptr;
+                std::uint32_t length = 0;
+                col.spanAt(row, data, length);
+                if (!check.like->matches(std::string_view(data, length))) return false;
+            }
+            continue;
+        }
         if (check.kind == Kind::Text) {
             if (col.holding == Holding::Day) {
                 cmp = CompareBytes(col.dayText(row), 10, check.text.data(), check.text.size());

@@ -8,10 +8,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/local/Functions.h"
 #include "engine/local/TableData.h"
 
 namespace engine {
@@ -26,9 +28,13 @@ struct ScanPlan {
     static ScanPlan decode(const char* text);
 };
 
+// The constraint a call qg_like(column, pattern) becomes (see FindFunction
+// of the virtual table).
+inline constexpr unsigned char kLikeConstraint = SQLITE_INDEX_CONSTRAINT_FUNCTION;
+
 // Whether a WHERE term on the column can be checked row by row: the
 // comparisons <, <=, =, >=, > on numbers, and on texts where SQLite
-// compares them byte for byte.
+// compares them byte for byte; LIKE on texts.
 bool CanCheck(const TableData& data, sqlite3_index_info* info, int constraint);
 
 class RowChecks {
@@ -39,7 +45,7 @@ public:
     bool passes(size_t row) const;
 
 private:
-    enum class Kind : std::uint8_t { Int, Real, Text };
+    enum class Kind : std::uint8_t { Int, Real, Text, Like };
     struct Check {
         const TableColumn* column = nullptr;
         unsigned char op = 0;
@@ -47,6 +53,7 @@ private:
         std::int64_t i = 0;
         double d = 0;
         std::string text;
+        std::optional<LikePattern> like;  // Kind::Like
     };
     std::vector<Check> checks_;
     size_t used_ = 0;

@@ -43,7 +43,11 @@ Value Sample(const FieldDef& f, int i) {
         case ftCurrency:
             return Value::Currency((i % 5000) / 4.0);
         case ftBCD:
-            return Value::Bcd(QString::number(i) + ".25");
+            // Negative ones, zeros, and some with more digits than a double
+            // holds exactly.
+            if (i % 13 == 0) return Value::Bcd(QString::number(i) + "123456789012345.75");
+            if (i % 11 == 0) return Value::Bcd(i % 2 ? "-0.00" : "0");
+            return Value::Bcd((i % 3 ? "" : "-") + QString::number(i) + ".25");
         case ftDate:
             return Value::Date(EncodeDate(1999, 12, 1) + i % 700);
         case ftTime:
@@ -91,7 +95,7 @@ TEST_P(ColumnBatches, EveryAccessorAgreesWithTheRecordDecode) {
     }
     const std::vector<Record> expected = ReadAll(path);
     ASSERT_EQ(expected.size(), c.deleteSome ? size_t(kRows - (kRows + 96) / 97) : size_t(kRows));
-    for (const int threads : {1, 0}) {
+    for (const int threads : {1, 0, 4}) {
         SCOPED_TRACE(threads);
         auto reader = tables::OpenTable(path);
         reader->SetThreads(threads);

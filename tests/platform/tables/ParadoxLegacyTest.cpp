@@ -3,6 +3,8 @@
 // that keep none of the value in the record, and a last data block the file
 // ends inside. Each is read record by record and through the column
 // decoders, which must agree.
+#include <bit>
+
 #include "TableTestSupport.h"
 #include "tables/ParadoxFormat.h"
 #include "tables/ParadoxTable.h"
@@ -171,6 +173,52 @@ INSTANTIATE_TEST_SUITE_P(
                     BcdCase{"JunkBeforeAnyDigitIsMalformed", false, 2,
                             "000000000000000000000000000000x0", nullptr}),
     [](const testing::TestParamInfo<BcdCase>& p) { return std::string(p.param.what); });
+
+// The number of a BCD field read from its nibbles is the double its text
+// reads as, to the bit (a negative zero is zero); fields it cannot tell
+// exactly are left to the text.
+TEST(ParadoxLegacy, BcdNumbersAreWhatTheirTextsRead) {
+    struct Case {
+        bool negative;
+        int decimals;
+        const char* nibbles;
+        bool fromNibbles;  // false: left to the text
+    };
+    const Case cases[] = {
+        {false, 2, "00000000000000000000000000990012", true},
+        {true, 2, "00000000000000000000000000990012", true},
+        {true, 4, "00000000000000000000000000000000", true},
+        {false, 0, "00000000000000000000000000000000", true},
+        {false, 4, "00000000000000000000000000000001", true},
+        {true, 22, "00000000000000001234567890123456", true},
+        {false, 1, "00000000000000000000000000000009", true},
+        {false, 4, "00000000000000009007199254740992", true},  // 2^53
+        {false, 4, "00000000000000009007199254740993", false},
+        {false, 4, "00000000000000009999999999999999", false},
+        {false, 4, "00000000000000010000000000000000", false},
+        {false, 23, "00000000000000000000000000000001", false},
+        {false, 32, "10000000000000000000000000000000", false},
+        {false, 8, "000000000000001234567890123442x0", false},
+        {true, 2, "0000000000000000000000000000x000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nibbles);
+        SCOPED_TRACE(c.decimals);
+        const QByteArray field = Bcd(c.negative, c.decimals, c.nibbles);
+        double number = 0;
+        EXPECT_EQ(DecodeBcdNumber(field.constData(), c.decimals, number), c.fromNibbles);
+        if (!c.fromNibbles) continue;
+        QString text;
+        ASSERT_TRUE(DecodeBcd(field.constData(), c.decimals, text));
+        const double read = text.toDouble();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(number), std::bit_cast<std::uint64_t>(read))
+            << text.toStdString();
+    }
+    // A head byte whose count of decimals is not the field's is malformed.
+    double number = 0;
+    EXPECT_FALSE(DecodeBcdNumber(Bcd(false, 2, "00000000000000000000000000000012").constData(),
+                                 3, number));
+}
 
 // Memo, formatted memo, graphic and OLE fields of size 10: the BLOB
 // reference alone in the record, all of every value in the .mb file.

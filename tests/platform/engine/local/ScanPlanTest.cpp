@@ -95,6 +95,19 @@ const Case kCases[] = {
     {"TextRange", R"~(SELECT t.K FROM "t.db" t WHERE t.K >= "Z" AND t.K < "ё")~"},
     {"DateRange", R"~(SELECT t.D FROM "t.db" t WHERE t.D > "2020-01-30" AND t.D <= "2020-02-05")~"},
     {"IntAgainstText", R"~(SELECT t.N FROM "t.db" t WHERE t.N = "12")~"},
+    // LIKE checked in the scan (the native side compares case as the
+    // dialect does).
+    {"LikeInside", R"~(SELECT t.K, t.N FROM "t.db" t WHERE t.K LIKE "%ск%")~"},
+    {"LikeAndMore", R"~(SELECT t.K FROM "t.db" t WHERE t.K LIKE "%o%" AND t.N > 0)~"},
+    {"LikeOneCharacter", R"~(SELECT t.K FROM "t.db" t WHERE t.K LIKE "_ж")~"},
+    {"LikeEmpty", R"~(SELECT t.N FROM "t.db" t WHERE t.K LIKE "")~"},
+    {"LikeCase", R"~(SELECT t.K FROM "t.db" t WHERE t.K LIKE "Ом%" OR t.K LIKE "om%")~"},
+    {"LikeDate", R"~(SELECT t.D FROM "t.db" t WHERE t.D LIKE "2020-01-1%")~"},
+    {"LikeNumber", R"~(SELECT t.N FROM "t.db" t WHERE t.N LIKE "1%")~"},
+    {"NotLike", R"~(SELECT t.K FROM "t.db" t WHERE t.K NOT LIKE "%ж")~"},
+    {"LikeEscape", R"~(SELECT t.K FROM "t.db" t WHERE t.K LIKE "!Ё%" ESCAPE "!")~"},
+    {"JoinLike",
+     R"~(SELECT u.Name, t.K FROM "u.db" u, "t.db" t WHERE u.Id = t.S AND u.Name LIKE "А%")~"},
     {"JoinGrouped",
      R"~(SELECT u.Name, COUNT(*), SUM(t.R) FROM "u.db" u, "t.db" t WHERE u.Id = t.S GROUP BY u.Name)~"},
     {"JoinFiltered",
@@ -131,7 +144,8 @@ protected:
         db = std::make_unique<engine::Connection>(
             catalog, std::make_shared<engine::PatternFormatRules>(QStringLiteral("yyyy-mm-dd")));
         native.exec(
-            QStringLiteral("CREATE TABLE t (K TEXT, N INTEGER, S INTEGER, R REAL, D TEXT);"
+            QStringLiteral("PRAGMA case_sensitive_like = ON;"
+                           "CREATE TABLE t (K TEXT, N INTEGER, S INTEGER, R REAL, D TEXT);"
                            "CREATE TABLE u (Id INTEGER, Name TEXT);"));
         fill(QStringLiteral("t"), Records());
         fill(QStringLiteral("u"), Users());
