@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 
 #include "BigTable.h"
-#include "WidgetBenchMain.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -31,9 +30,7 @@
 
 namespace {
 
-const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
-                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
-                         : 1'000'000;
+const int kRecords = BigTableRecords();
 constexpr int kScrollSteps = 200;
 
 QTemporaryDir& Dir() {
@@ -46,11 +43,7 @@ QString Master() {
 }
 
 void MakeData() {
-    const QDate first(2020, 1, 1);
-    MakeBigTable(Master(), kRecords, [&first](int i) {
-        return BigRow{QStringLiteral("Клиент %1").arg(i * 7919 % kRecords), (i % 2001 - 1000) / 4.0,
-                      first.addDays(i % 3000)};
-    });
+    MakeBigTable(Master(), kRecords, [](int i) { return MixedRow(i, kRecords); });
 }
 
 // A folder of its own holding a fresh copy of the table.
@@ -188,10 +181,5 @@ BENCHMARK(BM_DeleteHalf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] {
-        QElapsedTimer made;
-        made.start();
-        MakeData();
-        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    });
+    return RunBigTableBenchmarks(argc, argv, kRecords, MakeData);
 }

@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include "BigTable.h"
-#include "WidgetBenchMain.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -33,9 +32,7 @@
 
 namespace {
 
-const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
-                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
-                         : 1'000'000;
+const int kRecords = BigTableRecords();
 
 QTemporaryDir& Dir() {
     static QTemporaryDir dir;
@@ -206,10 +203,5 @@ int main(int argc, char** argv) {
     settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
     settings.DateSeparator = u'.';
     const rtl::ScopedFormatSettings scope(settings);
-    return RunWidgetBenchmarks(argc, argv, [] {
-        QElapsedTimer made;
-        made.start();
-        MakeData();
-        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    });
+    return RunBigTableBenchmarks(argc, argv, kRecords, MakeData);
 }
