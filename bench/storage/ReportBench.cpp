@@ -28,8 +28,9 @@
 #include <QTemporaryDir>
 
 #include "BigTable.h"
+#include "ResultWindow.h"
+#include "Timing.h"
 #include "db/Field.h"
-#include "db/Session.h"
 #include "report/QRPreview.h"
 #include "report/QRPrinter.h"
 #include "rtl/FormatFloat.h"
@@ -51,10 +52,6 @@ QTemporaryDir& Dir() {
 void MakeData() {
     MakeBigTable(Dir().filePath(QStringLiteral("big.db")), kRecords,
                  [](int i) { return MixedRow(i, kRecords); });
-}
-
-double Ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 double ResidentMb() {
@@ -179,18 +176,8 @@ struct Floor {
 };
 
 // The main window showing every record, its columns as wide as the floor's.
-struct Window {
-    Window() {
-        form = MakeComponent<TForm1>(nullptr);
-        form->resize(1000, 700);
-        form->Show();
-        form->Query1->SetDatabaseName(Dir().path());
-        form->SQLText = QStringLiteral(
-            "SELECT big_db_1.\"ID\", big_db_1.\"NAME\", big_db_1.\"QTY\", big_db_1.\"DAY\"  From "
-            "\"big.db\" big_db_1");
-        form->DBGrid1->SetFocus();
-        form->RunBtnClick(nullptr);
-        QCoreApplication::processEvents();
+struct Window : ResultWindow {
+    Window() : ResultWindow(Dir().path(), kBigTableAll) {
         const QFont font = vcl::MapFont(QStringLiteral("MS Sans Serif"), 8);
         form->DBGrid1->SetFont(font);
         form->DBGrid1->SetTitleFont(font);
@@ -199,14 +186,6 @@ struct Window {
         form->Query1->FieldByName(QStringLiteral("QTY")).SetTag(2);
         form->Query1->FieldByName(QStringLiteral("ID")).SetTag(6);
     }
-    ~Window() {
-        form.reset();
-        Session().DropConnections();
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    ComponentPtr<TForm1> form;
 };
 
 void BM_Report(benchmark::State& state) {
