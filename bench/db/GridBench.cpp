@@ -27,11 +27,11 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "BigTable.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/controls/RxDBGrid.h"
 #include "engine/local/Sqlite.h"
-#include "BigTable.h"
 
 namespace {
 

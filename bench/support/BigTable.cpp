@@ -47,7 +47,8 @@ void MakeBigTable(const QString& path, int records, const std::function<BigRow(i
     table->Commit();
 }
 
-int RunBigTableBenchmarks(int argc, char** argv, int records, const std::function<void()>& makeData) {
+int RunBigTableBenchmarks(int argc, char** argv, int records,
+                          const std::function<void()>& makeData) {
     return RunWidgetBenchmarks(argc, argv, [&] {
         QElapsedTimer made;
         made.start();

@@ -30,4 +30,5 @@ void MakeBigTable(const QString& path, int records, const std::function<BigRow(i
 
 // RunWidgetBenchmarks with MakeData run before the benchmarks, its time
 // told on stderr.
-int RunBigTableBenchmarks(int argc, char** argv, int records, const std::function<void()>& makeData);
+int RunBigTableBenchmarks(int argc, char** argv, int records,
+                          const std::function<void()>& makeData);

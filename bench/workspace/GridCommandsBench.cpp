@@ -104,7 +104,8 @@ void BM_ColouredScrolling(benchmark::State& state) {
 }
 
 void BM_DeleteHalf(benchmark::State& state) {
-    const QString half = kBigTableAll + QStringLiteral(" Where (big_db_1.\"ID\" <= %1)").arg(kRecords / 2);
+    const QString half =
+        kBigTableAll + QStringLiteral(" Where (big_db_1.\"ID\" <= %1)").arg(kRecords / 2);
     for (auto _ : state) {
         // The engine alone on a copy of its own, the table read in first
         // as the window's result has it.
