@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "workspace/Glv.h"
+#include "workspace/ListPicker.h"
 
 namespace {
 
@@ -72,30 +73,14 @@ void TFSort::FormCreate() {
     SetButtons();
 }
 
-int TFSort::GetFirstSelection(const TListBox& list) {
-    for (int i = 0; i < list.Items().Count(); ++i)
-        if (list.Selected(i)) return i;
-    return -1;
-}
-
 void TFSort::SetItem(TListBox& list, int index) {
-    list.SetFocus();
-    const int count = list.Items().Count();
-    if (count > 0) {
-        const int at = std::clamp(index, 0, count - 1);
-        list.SetItemIndex(at);
-        list.SetSelected(at, true);
-    }
+    workspace::SelectItem(list, index);
     SetButtons();
 }
 
 void TFSort::SetButtons() {
-    const bool available = SrcList->Items().Count() > 0;
-    const bool chosen = DstList->Items().Count() > 0;
-    IncludeBtn->SetEnabled(available);
-    IncAllBtn->SetEnabled(available);
-    ExcludeBtn->SetEnabled(chosen);
-    ExAllBtn->SetEnabled(chosen);
+    workspace::EnableMoveButtons(*SrcList, *DstList, *IncludeBtn, *IncAllBtn, *ExcludeBtn,
+                                 *ExAllBtn);
 }
 
 QString TFSort::Direction() const {
@@ -103,22 +88,16 @@ QString TFSort::Direction() const {
 }
 
 void TFSort::MoveSelected(TListBox& list, TListBox& target) {
-    const int first = GetFirstSelection(list);
-    for (int i = list.Items().Count() - 1; i >= 0; --i) {
-        if (!list.Selected(i)) continue;
-        target.Items().Add(Direction() + list.Items()[i]);
-        list.Items().Delete(i);
-    }
+    const int first = workspace::FirstSelection(list);
+    workspace::MoveSelected(list, target.Items(),
+                            [this](const QString& column) { return Direction() + column; });
     SetItem(list, first);
 }
 
 void TFSort::MoveSelected2(TListBox& list, TListBox& target) {
-    const int first = GetFirstSelection(list);
-    for (int i = list.Items().Count() - 1; i >= 0; --i) {
-        if (!list.Selected(i)) continue;
-        target.Items().Add(list.Items()[i].mid(1));
-        list.Items().Delete(i);
-    }
+    const int first = workspace::FirstSelection(list);
+    workspace::MoveSelected(list, target.Items(),
+                            [](const QString& entry) { return entry.mid(1); });
     SetItem(list, first);
 }
 

@@ -16,8 +16,6 @@ class TFSort : public TForm, public Ui::FSort {
 public:
     explicit TFSort(TForm1& owner);
 
-    // The index of the first selected item, or -1.
-    static int GetFirstSelection(const TListBox& list);
     // Focuses the list and selects the item at Index, clamped to the list
     // (0 for none), then sets the buttons.
     void SetItem(TListBox& list, int index);

@@ -9,7 +9,7 @@
 #include "pack/FileUtil.h"
 #include "rtl/Paths.h"
 #include "storage/OwnFolders.h"
-#include "workspace/TableForm.h"
+#include "workspace/ListPicker.h"
 #include "workspace/WorkFile.h"
 
 namespace {
@@ -216,38 +216,20 @@ void TF_Save::Edit1Change(TComponent*) {
 
 // ---- the field lists
 
-int TF_Save::GetFirstSelection(const TListBox& list) {
-    return TTableForm::GetFirstSelection(list);
-}
-
-void TF_Save::MoveSelected(TListBox& source, TListBox& target) {
-    TTableForm::MoveSelected(source, target.Items());
-}
-
 void TF_Save::SetItem(TListBox& list, int index) {
-    list.SetFocus();
-    const int count = list.Items().Count();
-    if (count > 0) {
-        const int item = std::clamp(index, 0, count - 1);
-        list.SetItemIndex(item);
-        list.SetSelected(item, true);
-    }
+    workspace::SelectItem(list, index);
     SetButtons();
 }
 
 void TF_Save::SetButtons() {
-    const bool source = SrcList->Items().Count() > 0;
-    const bool chosen = DstList->Items().Count() > 0;
-    IncludeBtn->SetEnabled(source);
-    IncAllBtn->SetEnabled(source);
-    ExcludeBtn->SetEnabled(chosen);
-    ExAllBtn->SetEnabled(chosen);
+    workspace::EnableMoveButtons(*SrcList, *DstList, *IncludeBtn, *IncAllBtn, *ExcludeBtn,
+                                 *ExAllBtn);
 }
 
 void TF_Save::MoveChosen(TListBox& from, TListBox& to) {
     if (from.ItemIndex() == -1) return;
-    const int index = GetFirstSelection(from);
-    MoveSelected(from, to);
+    const int index = workspace::FirstSelection(from);
+    workspace::MoveSelected(from, to.Items());
     SetItem(from, index);
 }
 

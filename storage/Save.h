@@ -54,12 +54,9 @@ public:
     void ExcludeBtnClick(TComponent* sender);
     void ExAllBtnClick(TComponent* sender);
 
-    // Moves the selected items of Source to the end of Target, last first.
-    static void MoveSelected(TListBox& source, TListBox& target);
     // Focuses List and selects the item at Index, or its last one past
     // the end; then SetButtons.
     void SetItem(TListBox& list, int index);
-    static int GetFirstSelection(const TListBox& list);
     void SetButtons();
 
 protected:

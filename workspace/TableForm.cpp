@@ -6,6 +6,7 @@
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
 #include "workspace/CloneNames.h"
+#include "workspace/ListPicker.h"
 
 namespace {
 
@@ -89,8 +90,8 @@ void TTableForm::TooMany() {
 void TTableForm::IncludeBtnClick(TComponent*) {
     const int chosen = DstList->Items().Count();
     if (chosen >= kMaxTables || chosen + SrcList->SelCount() > kMaxTables) return TooMany();
-    const int index = GetFirstSelection(*SrcList);
-    MoveSelected(*SrcList, DstList->Items());
+    const int index = workspace::FirstSelection(*SrcList);
+    workspace::MoveSelected(*SrcList, DstList->Items());
     SetItem(*SrcList, index);
 }
 
@@ -102,8 +103,8 @@ void TTableForm::IncAllBtnClick(TComponent*) {
 }
 
 void TTableForm::ExcludeBtnClick(TComponent*) {
-    const int index = GetFirstSelection(*DstList);
-    MoveSelected(*DstList, SrcList->Items());
+    const int index = workspace::FirstSelection(*DstList);
+    workspace::MoveSelected(*DstList, SrcList->Items());
     SetItem(*DstList, index);
 }
 
@@ -113,38 +114,14 @@ void TTableForm::ExcAllBtnClick(TComponent*) {
     SetItem(*DstList, 0);
 }
 
-void TTableForm::MoveSelected(TListBox& list, TStrings& target) {
-    for (int i = list.Items().Count() - 1; i >= 0; --i) {
-        if (!list.Selected(i)) continue;
-        target.Add(list.Items()[i]);
-        list.Items().Delete(i);
-    }
-}
-
-int TTableForm::GetFirstSelection(const TListBox& list) {
-    for (int i = 0; i < list.Items().Count(); ++i)
-        if (list.Selected(i)) return i;
-    return -1;
-}
-
 void TTableForm::SetItem(TListBox& list, int index) {
-    list.SetFocus();
-    const int count = list.Items().Count();
-    if (count > 0) {
-        index = std::clamp(index, 0, count - 1);
-        list.SetItemIndex(index);
-        list.SetSelected(index, true);
-    }
+    workspace::SelectItem(list, index);
     SetButtons();
 }
 
 void TTableForm::SetButtons() {
-    const bool source = SrcList->Items().Count() > 0;
-    const bool chosen = DstList->Items().Count() > 0;
-    IncludeBtn->SetEnabled(source);
-    IncAllBtn->SetEnabled(source);
-    ExcludeBtn->SetEnabled(chosen);
-    ExAllBtn->SetEnabled(chosen);
+    workspace::EnableMoveButtons(*SrcList, *DstList, *IncludeBtn, *IncAllBtn, *ExcludeBtn,
+                                 *ExAllBtn);
 }
 
 void TTableForm::OKBtnClick(TComponent*) {

@@ -35,11 +35,8 @@ public:
     void PageControl1Change(TComponent* sender);
     void SrcListClick(TComponent* sender);
 
-    // Appends the selected items of List to Target, last first, and takes
-    // them out of List.
-    static void MoveSelected(TListBox& list, TStrings& target);
-    static int GetFirstSelection(const TListBox& list);
-    // Focuses List and selects the item at Index, kept within the list.
+    // Focuses List and selects the item at Index, kept within the list;
+    // then SetButtons.
     void SetItem(TListBox& list, int index);
     void SetButtons();
 

@@ -27,20 +27,15 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "BigTable.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/controls/RxDBGrid.h"
 #include "engine/local/Sqlite.h"
-#include "rtl/DateTime.h"
-#include "tables/TableFile.h"
-#include "WidgetBenchMain.h"
 
 namespace {
 
-// QG_BENCH_RECORDS sets another size, for a quick look.
-const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
-                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
-                         : 1'000'000;
+const int kRecords = BigTableRecords();
 constexpr int kScrollSteps = 200;
 
 QTemporaryDir& Dir() {
@@ -59,40 +54,18 @@ void MakeData() {
     db.exec(QStringLiteral("CREATE TABLE big (ID INTEGER, NAME TEXT, QTY REAL, DAY TEXT)"));
     db.exec(QStringLiteral("BEGIN"));
     engine::SqliteStatement insert(db, QStringLiteral("INSERT INTO big VALUES (?, ?, ?, ?)"));
-    tables::TableInfo info;
-    const auto field = [&info](const char* name, TFieldType type, int size) {
-        tables::FieldDef f;
-        f.name = QString::fromLatin1(name);
-        f.type = type;
-        f.size = size;
-        info.fields.push_back(f);
-    };
-    field("ID", ftInteger, 0);
-    field("NAME", ftString, 40);
-    field("QTY", ftFloat, 0);
-    field("DAY", ftDate, 0);
-    info.recordCount = kRecords;
-    auto table = tables::CreateTable(Dir().filePath(QStringLiteral("big.db")), info);
-    tables::Record record(4);
-    const QDate first(2020, 1, 1);
-    for (int i = 0; i < kRecords; ++i) {
-        const QString name = QStringLiteral("Клиент %1").arg(i * 7919 % kRecords);
-        const double qty = (i % 2001 - 1000) / 4.0;
-        const QDate day = first.addDays(i % 3000);
+    // The same rows go into both files, the Paradox one written as they come.
+    MakeBigTable(Dir().filePath(QStringLiteral("big.db")), kRecords, [&insert](int i) {
+        const BigRow row = MixedRow(i, kRecords);
         insert.bindInt(1, i + 1);
-        insert.bindText(2, name);
-        insert.bindDouble(3, qty);
-        insert.bindText(4, day.toString(Qt::ISODate));
+        insert.bindText(2, row.name);
+        insert.bindDouble(3, row.qty);
+        insert.bindText(4, row.day.toString(Qt::ISODate));
         insert.step();
         insert.reset();
-        record[0] = tables::Value::Int(i + 1);
-        record[1] = tables::Value::Text(name);
-        record[2] = tables::Value::Float(qty);
-        record[3] = tables::Value::Date(QDateToDateTime(day));
-        table->Append(record);
-    }
+        return row;
+    });
     db.exec(QStringLiteral("COMMIT"));
-    table->Commit();
 }
 
 // Resident memory now and its peak since the last reset, in bytes.
@@ -249,10 +222,5 @@ BENCHMARK(BM_QSqlQueryModel)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] {
-        QElapsedTimer made;
-        made.start();
-        MakeData();
-        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    });
+    return RunBigTableBenchmarks(argc, argv, kRecords, MakeData);
 }

@@ -27,24 +27,21 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "WidgetBenchMain.h"
+#include "BigTable.h"
+#include "ResultWindow.h"
+#include "Timing.h"
 #include "db/Field.h"
-#include "db/Session.h"
 #include "report/QRPreview.h"
 #include "report/QRPrinter.h"
-#include "rtl/DateTime.h"
 #include "rtl/FormatFloat.h"
 #include "storage/Jurnal.h"
-#include "tables/TableFile.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Script.h"
 #include "workspace/Glv.h"
 
 namespace {
 
-const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
-                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
-                         : 1'000'000;
+const int kRecords = BigTableRecords();
 const int kWidths[] = {80, 200, 90, 90};
 
 QTemporaryDir& Dir() {
@@ -53,34 +50,8 @@ QTemporaryDir& Dir() {
 }
 
 void MakeData() {
-    tables::TableInfo info;
-    const auto field = [&info](const char* name, TFieldType type, int size) {
-        tables::FieldDef f;
-        f.name = QString::fromLatin1(name);
-        f.type = type;
-        f.size = size;
-        info.fields.push_back(f);
-    };
-    field("ID", ftInteger, 0);
-    field("NAME", ftString, 40);
-    field("QTY", ftFloat, 0);
-    field("DAY", ftDate, 0);
-    info.recordCount = kRecords;
-    auto table = tables::CreateTable(Dir().filePath(QStringLiteral("big.db")), info);
-    tables::Record record(4);
-    const QDate first(2020, 1, 1);
-    for (int i = 0; i < kRecords; ++i) {
-        record[0] = tables::Value::Int(i + 1);
-        record[1] = tables::Value::Text(QStringLiteral("Клиент %1").arg(i * 7919 % kRecords));
-        record[2] = tables::Value::Float((i % 2001 - 1000) / 4.0);
-        record[3] = tables::Value::Date(QDateToDateTime(first.addDays(i % 3000)));
-        table->Append(record);
-    }
-    table->Commit();
-}
-
-double Ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
+    MakeBigTable(Dir().filePath(QStringLiteral("big.db")), kRecords,
+                 [](int i) { return MixedRow(i, kRecords); });
 }
 
 double ResidentMb() {
@@ -205,18 +176,8 @@ struct Floor {
 };
 
 // The main window showing every record, its columns as wide as the floor's.
-struct Window {
-    Window() {
-        form = MakeComponent<TForm1>(nullptr);
-        form->resize(1000, 700);
-        form->Show();
-        form->Query1->SetDatabaseName(Dir().path());
-        form->SQLText = QStringLiteral(
-            "SELECT big_db_1.\"ID\", big_db_1.\"NAME\", big_db_1.\"QTY\", big_db_1.\"DAY\"  From "
-            "\"big.db\" big_db_1");
-        form->DBGrid1->SetFocus();
-        form->RunBtnClick(nullptr);
-        QCoreApplication::processEvents();
+struct Window : ResultWindow {
+    Window() : ResultWindow(Dir().path(), kBigTableAll) {
         const QFont font = vcl::MapFont(QStringLiteral("MS Sans Serif"), 8);
         form->DBGrid1->SetFont(font);
         form->DBGrid1->SetTitleFont(font);
@@ -225,14 +186,6 @@ struct Window {
         form->Query1->FieldByName(QStringLiteral("QTY")).SetTag(2);
         form->Query1->FieldByName(QStringLiteral("ID")).SetTag(6);
     }
-    ~Window() {
-        form.reset();
-        Session().DropConnections();
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    ComponentPtr<TForm1> form;
 };
 
 void BM_Report(benchmark::State& state) {
@@ -305,10 +258,5 @@ BENCHMARK(BM_Report)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] {
-        QElapsedTimer made;
-        made.start();
-        MakeData();
-        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    });
+    return RunBigTableBenchmarks(argc, argv, kRecords, MakeData);
 }

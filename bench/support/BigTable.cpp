@@ -1,8 +1,24 @@
 // Writing the benchmarks' big table.
 #include "BigTable.h"
 
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "WidgetBenchMain.h"
 #include "rtl/DateTime.h"
 #include "tables/TableFile.h"
+
+int BigTableRecords() {
+    return qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
+               ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
+               : 1'000'000;
+}
+
+BigRow MixedRow(int i, int records) {
+    static const QDate first(2020, 1, 1);
+    return BigRow{QStringLiteral("Клиент %1").arg(i * 7919 % records), (i % 2001 - 1000) / 4.0,
+                  first.addDays(i % 3000)};
+}
 
 void MakeBigTable(const QString& path, int records, const std::function<BigRow(int i)>& row) {
     tables::TableInfo info;
@@ -29,4 +45,14 @@ void MakeBigTable(const QString& path, int records, const std::function<BigRow(i
         table->Append(record);
     }
     table->Commit();
+}
+
+int RunBigTableBenchmarks(int argc, char** argv, int records,
+                          const std::function<void()>& makeData) {
+    return RunWidgetBenchmarks(argc, argv, [&] {
+        QElapsedTimer made;
+        made.start();
+        makeData();
+        fprintf(stderr, "%d records made in %.0f ms\n", records, double(made.elapsed()));
+    });
 }

@@ -21,7 +21,8 @@
 #include <QTemporaryDir>
 
 #include "BigTable.h"
-#include "WidgetBenchMain.h"
+#include "ResultWindow.h"
+#include "Timing.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -31,9 +32,7 @@
 
 namespace {
 
-const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
-                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
-                         : 1'000'000;
+const int kRecords = BigTableRecords();
 constexpr int kScrollSteps = 200;
 
 QTemporaryDir& Dir() {
@@ -46,11 +45,7 @@ QString Master() {
 }
 
 void MakeData() {
-    const QDate first(2020, 1, 1);
-    MakeBigTable(Master(), kRecords, [&first](int i) {
-        return BigRow{QStringLiteral("Клиент %1").arg(i * 7919 % kRecords), (i % 2001 - 1000) / 4.0,
-                      first.addDays(i % 3000)};
-    });
+    MakeBigTable(Master(), kRecords, [](int i) { return MixedRow(i, kRecords); });
 }
 
 // A folder of its own holding a fresh copy of the table.
@@ -62,46 +57,9 @@ QString FreshFolder(const QString& name) {
     return folder;
 }
 
-double Ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The main window showing the stored statement's result over Folder.
-struct Window {
-    explicit Window(const QString& folder, const QString& statement) {
-        form = MakeComponent<TForm1>(nullptr);
-        form->resize(1000, 700);
-        form->Show();
-        form->Query1->SetDatabaseName(folder);
-        form->SQLText = statement;
-        form->DBGrid1->SetFocus();
-        form->RunBtnClick(nullptr);
-        QCoreApplication::processEvents();
-    }
-    ~Window() {
-        form.reset();
-        Session().DropConnections();
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    ComponentPtr<TForm1> form;
-};
-
-const QString kAll = QStringLiteral(
-    "SELECT big_db_1.\"ID\", big_db_1.\"NAME\", big_db_1.\"QTY\", big_db_1.\"DAY\"  From "
-    "\"big.db\" big_db_1");
-
-void Report(benchmark::State& state, double commandMs, double floorMs) {
-    state.SetIterationTime(commandMs / 1000.0);
-    state.counters["command_ms"] = commandMs;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["ratio"] = floorMs > 0 ? commandMs / floorMs : 0;
-}
-
 void BM_FitToContent(benchmark::State& state) {
     for (auto _ : state) {
-        const Window w(FreshFolder(QStringLiteral("fit")), kAll);
+        const ResultWindow w(FreshFolder(QStringLiteral("fit")), kBigTableAll);
         TQuery& result = *w.form->Query1;
         QElapsedTimer floor;
         floor.start();
@@ -116,7 +74,7 @@ void BM_FitToContent(benchmark::State& state) {
         QElapsedTimer command;
         command.start();
         w.form->N45Click(nullptr);
-        Report(state, Ms(command), floorMs);
+        ReportAgainstFloor(state, Ms(command), floorMs);
     }
 }
 
@@ -136,17 +94,18 @@ double ScrollMs(TForm1& form) {
 
 void BM_ColouredScrolling(benchmark::State& state) {
     for (auto _ : state) {
-        const Window w(FreshFolder(QStringLiteral("colour")), kAll);
+        const ResultWindow w(FreshFolder(QStringLiteral("colour")), kBigTableAll);
         TForm1& f = *w.form;
         const double floorMs = ScrollMs(f);
         f.DBGrid1->SetSelectedField(&f.Query1->FieldByName(QStringLiteral("QTY")));
         f.N39Click(nullptr);
-        Report(state, ScrollMs(f), floorMs);
+        ReportAgainstFloor(state, ScrollMs(f), floorMs);
     }
 }
 
 void BM_DeleteHalf(benchmark::State& state) {
-    const QString half = kAll + QStringLiteral(" Where (big_db_1.\"ID\" <= %1)").arg(kRecords / 2);
+    const QString half =
+        kBigTableAll + QStringLiteral(" Where (big_db_1.\"ID\" <= %1)").arg(kRecords / 2);
     for (auto _ : state) {
         // The engine alone on a copy of its own, the table read in first
         // as the window's result has it.
@@ -168,13 +127,13 @@ void BM_DeleteHalf(benchmark::State& state) {
             state.counters["engine_deleted"] = double(engine.RowsAffected());
         }
         Session().DropConnections();
-        const Window w(FreshFolder(QStringLiteral("delete")), half);
+        const ResultWindow w(FreshFolder(QStringLiteral("delete")), half);
         vcl::Script script;
         script.Dialog(vcl::Script::Any, mrYes).Message(vcl::Script::Any);
         QElapsedTimer command;
         command.start();
         w.form->N20Click(nullptr);
-        Report(state, Ms(command), floorMs);
+        ReportAgainstFloor(state, Ms(command), floorMs);
         state.counters["deleted"] = double(w.form->Query1->RowsAffected());
         if (!script.Failures().empty())
             state.SkipWithError(script.Failures().front().toStdString().c_str());
@@ -188,10 +147,5 @@ BENCHMARK(BM_DeleteHalf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWidgetBenchmarks(argc, argv, [] {
-        QElapsedTimer made;
-        made.start();
-        MakeData();
-        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    });
+    return RunBigTableBenchmarks(argc, argv, kRecords, MakeData);
 }

@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 
 #include "BigTable.h"
-#include "WidgetBenchMain.h"
+#include "Timing.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -33,9 +33,7 @@
 
 namespace {
 
-const int kRecords = qEnvironmentVariableIsSet("QG_BENCH_RECORDS")
-                         ? qEnvironmentVariableIntValue("QG_BENCH_RECORDS")
-                         : 1'000'000;
+const int kRecords = BigTableRecords();
 
 QTemporaryDir& Dir() {
     static QTemporaryDir dir;
@@ -53,10 +51,6 @@ void MakeData() {
         return BigRow{QStringLiteral("Клиент %1").arg(i * 7919 % kRecords), (i % 1001) / 4.0,
                       kFirstDay.addDays(i % 3000)};
     });
-}
-
-double Ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The main window showing the whole table, made once for every benchmark
@@ -111,46 +105,51 @@ double FloorMs(TQuery& q, const Column& c) {
     return Ms(t);
 }
 
-void Report(benchmark::State& state, double commandMs, double floorMs) {
-    state.SetIterationTime(commandMs / 1000.0);
-    state.counters["command_ms"] = commandMs;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["ratio"] = floorMs > 0 ? commandMs / floorMs : 0;
+// Times of one go of the panel: the floor of C's column read first, then
+// the panel set up for C and its button clicked.
+struct Go {
+    double floorMs;
+    double clickMs;
+};
+
+Go FloorThenClick(TForm1& f, const Column& c, bool filter) {
+    const double floorMs = FloorMs(*f.Query1, c);
+    Prepare(f, c, filter);
+    QElapsedTimer t;
+    t.start();
+    f.SpeedButton32Click(nullptr);
+    return {floorMs, Ms(t)};
+}
+
+// The column the benchmark's argument stands for, shown as its label.
+const Column& LabelledColumn(benchmark::State& state) {
+    const Column& c = kColumns[state.range(0)];
+    state.SetLabel(c.field);
+    return c;
 }
 
 void BM_SearchToTheLast(benchmark::State& state) {
-    const Column& c = kColumns[state.range(0)];
+    const Column& c = LabelledColumn(state);
     TForm1& f = Window();
-    state.SetLabel(c.field);
     for (auto _ : state) {
-        const double floorMs = FloorMs(*f.Query1, c);
-        Prepare(f, c, false);
-        QElapsedTimer t;
-        t.start();
-        f.SpeedButton32Click(nullptr);
-        Report(state, Ms(t), floorMs);
+        const Go go = FloorThenClick(f, c, false);
+        ReportAgainstFloor(state, go.clickMs, go.floorMs);
         if (f.Query1->RecNo() != kRecords) state.SkipWithError("the last record was not found");
     }
 }
 
 void BM_FilterOnAndOff(benchmark::State& state) {
-    const Column& c = kColumns[state.range(0)];
+    const Column& c = LabelledColumn(state);
     TForm1& f = Window();
-    state.SetLabel(c.field);
     for (auto _ : state) {
-        const double floorMs = FloorMs(*f.Query1, c);
-        Prepare(f, c, true);
-        QElapsedTimer on;
-        on.start();
-        f.SpeedButton32Click(nullptr);
-        const double onMs = Ms(on);
+        const Go on = FloorThenClick(f, c, true);
         const int shown = f.Query1->RecordCount();
         QElapsedTimer off;
         off.start();
         f.SpeedButton35Click(nullptr);
         const double offMs = Ms(off);
-        Report(state, onMs + offMs, floorMs);
-        state.counters["on_ms"] = onMs;
+        ReportAgainstFloor(state, on.clickMs + offMs, on.floorMs);
+        state.counters["on_ms"] = on.clickMs;
         state.counters["off_ms"] = offMs;
         if (shown != 1 || f.Query1->RecordCount() != kRecords)
             state.SkipWithError("the filter did not keep the last record alone");
@@ -182,7 +181,7 @@ void BM_DescriptionKeystroke(benchmark::State& state) {
         t.start();
         f.Memo2->moveCursor(QTextCursor::End);
         f.Memo2->insertPlainText(QStringLiteral("ы"));  // one keystroke's change
-        Report(state, Ms(t), floorMs);
+        ReportAgainstFloor(state, Ms(t), floorMs);
     }
 }
 
@@ -206,10 +205,5 @@ int main(int argc, char** argv) {
     settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
     settings.DateSeparator = u'.';
     const rtl::ScopedFormatSettings scope(settings);
-    return RunWidgetBenchmarks(argc, argv, [] {
-        QElapsedTimer made;
-        made.start();
-        MakeData();
-        fprintf(stderr, "%d records made in %.0f ms\n", kRecords, double(made.elapsed()));
-    });
+    return RunBigTableBenchmarks(argc, argv, kRecords, MakeData);
 }

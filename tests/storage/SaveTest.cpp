@@ -3,15 +3,17 @@
 // fields chosen for export and their order, exports to Paradox, dBASE and
 // text read back by independent readers, and deletion.
 #include <QDir>
-#include <QProcess>
 
 #include "LoadFixture.h"
 #include "rtl/CodePage.h"
 #include "storage/Save.h"
+#include "support/ToolRunner.h"
 #include "workspace/WorkFile.h"
 
 namespace loadtest {
 namespace {
+
+using testsupport::ReaderLines;
 
 const QString kBadName =
     QStringLiteral("Нехоршее какое-то имя для сохранения, измените его, даю еще одну попытку.");
@@ -33,17 +35,6 @@ QByteArray Bytes(const QString& path) {
 
 QStringList Files(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
-QStringList RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString Hex(const QString& text, int codePage) {
@@ -279,14 +270,14 @@ TEST_F(SaveDialog, TablesExportedReadBackInIndependentReaders) {
     EXPECT_EQ(Files(Own("Stor_TXT")), QStringList({"Text0.sch", "Text0.txt"}));
     EXPECT_EQ(form->Query1->RecNo(), 1);
 #ifdef QG_PXLIB_PROBE
-    const QStringList px = RunTool(QStringLiteral(QG_PXLIB_PROBE),
-                                   {QStringLiteral("dump"), Own("Stor_DB") + "/Pdox0.db"});
+    const QStringList px = ReaderLines(QStringLiteral(QG_PXLIB_PROBE),
+                                       {QStringLiteral("dump"), Own("Stor_DB") + "/Pdox0.db"});
     ASSERT_EQ(px.size(), 1 + 3 + 5);
     EXPECT_EQ(px[2], QStringLiteral("field Company 1 30"));
     EXPECT_EQ(px[4].section(u'|', 0, 1),
               QStringLiteral("1001|") + Hex(QStringLiteral("Иванов и сыновья"), 1251));
 #endif
-    const QStringList dbf = RunTool(
+    const QStringList dbf = ReaderLines(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral(QG_DBF_SCRIPT), QStringLiteral("dump"), Own("Stor_DBF") + "/Dbf_0.dbf"});
     ASSERT_EQ(dbf.size(), 1 + 3 + 5);

@@ -1,5 +1,7 @@
-// Running a program and collecting its outcome.
+// Running a program and collecting its outcome or its lines.
 #include "support/ToolRunner.h"
+
+#include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,6 +19,13 @@ ToolOutcome RunTool(const QString& program, const QStringList& args,
     if (!ended) p.kill();
     p.waitForFinished();
     return {ended ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QStringList ReaderLines(const QString& program, const QStringList& args) {
+    const ToolOutcome o = RunTool(
+        program, args, {{QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0")}});
+    EXPECT_EQ(o.status, 0) << program.toStdString() << ": " << o.err.toStdString();
+    return QString::fromUtf8(o.out).split(u'\n', Qt::SkipEmptyParts);
 }
 
 }  // namespace testsupport

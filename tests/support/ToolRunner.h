@@ -1,5 +1,6 @@
 // Running one of our programs as a separate process, the way other checks
-// call it, and keeping what it said.
+// call it, and keeping what it said; and running an independent reader of
+// our files for the lines it prints.
 #pragma once
 
 #include <QByteArray>
@@ -20,5 +21,10 @@ struct ToolOutcome {
 // most a minute.
 ToolOutcome RunTool(const QString& program, const QStringList& args,
                     const std::vector<std::pair<QString, QString>>& env = {});
+
+// The lines Program printed for Args, the test failing unless it ended
+// with status 0. Such readers keep some of their allocations to the end;
+// that is not ours to report when the suite runs under the leak checker.
+QStringList ReaderLines(const QString& program, const QStringList& args);
 
 }  // namespace testsupport

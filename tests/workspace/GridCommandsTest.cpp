@@ -18,12 +18,6 @@ const QString kAlignPrompt = QStringLiteral("Введите цифру.  1-Вл�
 
 class GridTest : public RunTest {
 protected:
-    void Show(const QString& statement) {
-        Type(statement);
-        Run();
-        ASSERT_TRUE(form->Query1->Active());
-        LeaveEditor();
-    }
     void Select(const char* fieldName) const {
         form->DBGrid1->SetSelectedField(&form->Query1->FieldByName(QString::fromLatin1(fieldName)));
     }

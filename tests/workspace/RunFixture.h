@@ -45,6 +45,14 @@ protected:
     // The user clicks the grid: the editor loses the focus.
     void LeaveEditor() const { form->DBGrid1->SetFocus(); }
     void Run() const { form->RunBtn->Click(); }
+    // The user runs Statement typed in the editor and clicks the grid of
+    // its result.
+    void Show(const QString& statement) const {
+        Type(statement);
+        Run();
+        ASSERT_TRUE(form->Query1->Active());
+        LeaveEditor();
+    }
     QByteArray FileBytes(const QString& name) const {
         QFile file(demoDir + u'/' + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -14,12 +14,6 @@ const QString kItems = QStringLiteral("SELECT OrderNo, ItemNo, Qty FROM \"items.
 
 class SearchPanelTest : public RunTest {
 protected:
-    void Show(const QString& statement) {
-        Type(statement);
-        Run();
-        ASSERT_TRUE(form->Query1->Active());
-        LeaveEditor();
-    }
     // The user picks the field, the operator, the filter switch and types
     // the value, each firing its handler as the controls do.
     void Choose(const char* field) const {

@@ -7,25 +7,13 @@
 
 #include "TableTestSupport.h"
 #include "rtl/CodePage.h"
+#include "support/ToolRunner.h"
 #include "tables/ParadoxFormat.h"
 
 using namespace tabletest;
+using testsupport::ReaderLines;
 
 namespace {
-
-QStringList RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    // pxlib keeps some of its allocations to the end; that is not ours to
-    // report when the suite runs under the leak checker.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
-                               << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 QString Hex(const QByteArray& bytes) {
     return bytes.isEmpty() ? QStringLiteral("null") : QString::fromLatin1(bytes.toHex());
@@ -62,7 +50,7 @@ TEST_P(PxlibCodePage, ReadsWhatWeWrite) {
     rows.push_back(blank);
     WriteTable(path, info, rows);
 
-    const QStringList out = RunTool(kProbe, {"dump", path});
+    const QStringList out = ReaderLines(kProbe, {"dump", path});
     ASSERT_GE(out.size(), 2 + 11);
     EXPECT_EQ(out[0], QStringLiteral("codepage %1 records %2").arg(page).arg(rows.size()));
     EXPECT_EQ(out[2], QStringLiteral("field Name 1 20"));
@@ -99,7 +87,8 @@ TEST_P(PxlibCodePage, WeReadWhatItWrites) {
     QTemporaryDir dir;
     const QString path = dir.filePath("theirs.db");
     const QString name = QStringLiteral("Ёлка");
-    RunTool(kProbe, {"write", path, QString::number(page), Hex(rtl::EncodeCodePage(name, page))});
+    ReaderLines(kProbe,
+                {"write", path, QString::number(page), Hex(rtl::EncodeCodePage(name, page))});
     auto reader = tables::OpenTable(path);
     EXPECT_EQ(reader->CodePage(), page);
     const auto rows = ReadAll(path);
@@ -133,7 +122,7 @@ TEST(Pxlib, UsesOurPrimaryIndex) {
         for (int i = 0; i < count; ++i)
             rows.push_back({Value::Int((i * 7919) % count), Value::Text(QString::number(i))});
         WriteTable(path, info, rows);
-        const QStringList out = RunTool(kProbe, {"dumpkeyed", path, dir.filePath("keyed.px")});
+        const QStringList out = ReaderLines(kProbe, {"dumpkeyed", path, dir.filePath("keyed.px")});
         const int perBlock = (4096 - 6) / 64;
         const int blocks = (count + perBlock - 1) / perBlock;
         int level1 = 0, level2 = 0, records = 0, expectKey = 0;
@@ -168,7 +157,7 @@ TEST_P(DbfCodePage, WeReadWhatItWrites) {
     if (!HavePythonDbf()) GTEST_SKIP() << "python3-dbf is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath("theirs.dbf");
-    RunTool(kPython, {kScript, "write", path, QString::number(GetParam())});
+    ReaderLines(kPython, {kScript, "write", path, QString::number(GetParam())});
     auto reader = tables::OpenTable(path);
     EXPECT_EQ(reader->CodePage(), GetParam());
     EXPECT_EQ(reader->Fields()[0].name, QStringLiteral("NAME"));
@@ -200,7 +189,7 @@ TEST_P(DbfCodePage, ReadsWhatWeWrite) {
                {{Value::Text("Щука и ёж"), Value::Int(-1234), Value::Float(99.95),
                  Value::Bool(false), Value::Date(EncodeDate(1961, 4, 12)), Value::Memo(note)},
                 Record(6)});
-    const QStringList out = RunTool(kPython, {kScript, "dump", path});
+    const QStringList out = ReaderLines(kPython, {kScript, "dump", path});
     ASSERT_EQ(out.size(), 1 + 6 + 2);
     EXPECT_EQ(out[0], QStringLiteral("codepage cp%1").arg(GetParam()));
     EXPECT_EQ(out[7], QStringLiteral("%1|-1234|99.95|0|1961-04-12|%2")
@@ -216,7 +205,7 @@ TEST_P(DbfCodePage, VisualFoxProTableRewrittenKeepsItsTypes) {
     if (!HavePythonDbf()) GTEST_SKIP() << "python3-dbf is not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath("fox.dbf");
-    RunTool(kPython, {kScript, "vfp", path, QString::number(GetParam())});
+    ReaderLines(kPython, {kScript, "vfp", path, QString::number(GetParam())});
     const std::vector<FieldDef> fields = tables::OpenTable(path)->Fields();
     const std::vector<TFieldType> types = {ftInteger, ftCurrency, ftDateTime,
                                            ftFloat,   ftString,   ftMemo};
@@ -240,7 +229,7 @@ TEST_P(DbfCodePage, VisualFoxProTableRewrittenKeepsItsTypes) {
     EXPECT_EQ(reader->Info().version, 0x30);
     EXPECT_EQ(reader->Fields(), fields);
     EXPECT_EQ(ReadAll(path), rows);
-    const QStringList out = RunTool(kPython, {kScript, "dump", path});
+    const QStringList out = ReaderLines(kPython, {kScript, "dump", path});
     ASSERT_EQ(out.size(), 1 + 6 + 3);
     EXPECT_EQ(out[7], QStringLiteral("7|12.5000|2001-02-03 04:05:06|2.5|%1|%2")
                           .arg(Hex(QStringLiteral("Щука").toUtf8()),
