@@ -16,12 +16,12 @@
 
 #include "CsvOutput.h"
 #include "GenerateCommand.h"
+#include "LazyPgDriver.h"
 #include "QbeCommand.h"
 #include "engine/AliasCatalog.h"
 #include "engine/Drivers.h"
 #include "engine/local/CopyTable.h"
 #include "engine/local/TableValues.h"
-#include "pg/PgDriver.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FormatSettings.h"
 #include "tables/TableFile.h"
@@ -184,7 +184,7 @@ std::unique_ptr<engine::DriverConnection> Open(const Args& a) {
         Fail(QStringLiteral("Give the database with --alias NAME or --dir FOLDER"));
     auto aliases = std::make_shared<engine::AliasCatalog>();
     engine::OpenOptions options;
-    options.servers = std::span(&engine::kPgServerDriver, 1);
+    options.servers = std::span(&qgtool::kLazyPgDriver, 1);
     if (!a.alias.isEmpty()) {
         if (!aliases->contains(a.alias)) Fail(QStringLiteral("Unknown alias: %1").arg(a.alias));
         return engine::OpenDatabase(a.alias, aliases, options);

@@ -1,6 +1,7 @@
 // Preparing and running statements of the local dialect on SQLite: the
-// parameters bound, the result stepped into its store, changes bracketed so
-// that a failure half way undoes them.
+// parameters bound, the result stepped into its store (or, for a plain read
+// of one decoded table, filled from its column arrays), changes bracketed
+// so that a failure half way undoes them.
 #include "engine/local/LocalQuery.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,9 @@
 // The virtual-table module over decoded table data. A lookup plan is chosen
 // for the first usable equality constraint, a grouped scan where SQLite
-// would sort for a GROUP BY; the other WHERE terms are checked row by row.
-// SQLite still tests every term itself, so the hash candidates and the
-// checks need not be exact, only never drop a row that passes.
+// would sort for a GROUP BY; the other WHERE terms (LIKE on a text column
+// among them) are checked row by row. SQLite still tests every term itself,
+// so the hash candidates and the checks need not be exact, only never drop
+// a row that passes.
 #include "engine/local/VirtualTable.h"
 
 #include <algorithm>
