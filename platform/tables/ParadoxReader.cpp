@@ -253,7 +253,6 @@ private:
                std::uint8_t* nulls) {
         const Column& c = header_.columns[field];
         const size_t stride = static_cast<size_t>(header_.recordSize);
-        bytes.clear();
         if (c.type == kAlpha) {
             return decoder_.DecodeTexts(count, c.bytes, bytes, ends, nulls, [&](size_t i) {
                 const char* text = raw + i * stride + c.offset;
@@ -271,6 +270,7 @@ private:
                 return std::pair(text, std::min(n, c.bytes));
             });
         }
+        bytes.clear();
         EachValue(c, raw, count, [&](size_t i, const Value& v) {
             nulls[i] = AppendTextOf(bytes, v) ? 0 : 1;
             ends[i] = static_cast<std::uint32_t>(bytes.size());
