@@ -137,10 +137,14 @@ public:
     void ScanBatches(const RecordBatchFunction& each) override {
         if (started_ || blobs_) return TableReader::ScanBatches(each);
         started_ = true;
-        runBlocks_ =
-            static_cast<int>(std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+        // One thread keeps the usual runs: a longer one is more fresh
+        // memory to map and no fewer bytes to copy.
+        const int threads = DecodeThreads(threads_, info_.recordCount);
+        if (threads > 1)
+            runBlocks_ = static_cast<int>(
+                std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
         ScanRawBatches(static_cast<RecordSource&>(*this), header_.recordSize,
-                       header_.columns.size(), DecodeThreads(threads_, info_.recordCount), each);
+                       header_.columns.size(), threads, each);
     }
 
 private:
