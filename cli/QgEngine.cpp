@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "CsvOutput.h"
@@ -229,6 +230,20 @@ void Dump(const QString& path) {
     }
 }
 
+QElapsedTimer g_timer;  // from the start of the command's own work
+bool g_printTime = false;
+
+void PrintTime() {
+    if (g_printTime)
+        std::fprintf(stderr, "time: %.3f s\n", static_cast<double>(g_timer.nsecsElapsed()) / 1e9);
+}
+
+[[noreturn]] void ExitAfterRead() {
+    const bool written = std::fflush(stdout) == 0;
+    PrintTime();
+    std::_Exit(written ? 0 : 2);
+}
+
 int Run(const Args& a) {
     if (a.command == QLatin1String("dump")) {
         if (a.rest.size() != 1) Usage();
@@ -239,11 +254,15 @@ int Run(const Args& a) {
         if (a.rest.size() != 1) Usage();
         auto db = Open(a);
         const auto outcome = RunStatement(*db, a, a.rest[0]);
-        if (outcome.result)
-            PrintResult(*outcome.result);
-        else
+        if (!outcome.result) {
             std::printf("%lld records changed\n", static_cast<long long>(outcome.changed));
-        return 0;
+            return 0;
+        }
+        PrintResult(*outcome.result);
+        // A read leaves nothing to write or undo: the decoded tables, the
+        // result and SQLite's memory go back with the process instead of
+        // being freed piece by piece.
+        ExitAfterRead();
     }
     if (a.command == QLatin1String("copy")) {
         if (a.rest.size() != 2) Usage();
@@ -278,8 +297,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const Args args = ParseArgs(QCoreApplication::arguments());
     ApplyFormat(args);
-    QElapsedTimer timer;
-    timer.start();
+    g_printTime = args.time;
+    g_timer.start();
     int status = 0;
     try {
         status = Run(args);
@@ -288,7 +307,6 @@ int main(int argc, char** argv) {
         Fail(e.Message());
     }
     std::fflush(stdout);
-    if (args.time)
-        std::fprintf(stderr, "time: %.3f s\n", static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    PrintTime();
     return status;
 }

@@ -560,7 +560,6 @@ private:
                std::uint8_t* nulls) {
         const Column& c = columns_[fieldColumns_[field]];
         const auto stride = static_cast<size_t>(recordLength_);
-        bytes.clear();
         if (c.type == 'C') {
             return decoder_.DecodeTexts(count, c.length, bytes, ends, nulls, [&](size_t i) {
                 const char* r = raw + i * stride;
@@ -568,6 +567,7 @@ private:
                                  Flagged(c, r) ? 0 : TextLength(r + c.offset, c.length));
             });
         }
+        bytes.clear();
         EachValue(c, raw, count, [&](size_t i, const Value& v) {
             nulls[i] = AppendTextOf(bytes, v) ? 0 : 1;
             ends[i] = static_cast<std::uint32_t>(bytes.size());

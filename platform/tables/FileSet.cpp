@@ -390,22 +390,30 @@ void RecoverFolder(const QString& folder) {
     }
     QDir dir(folder);
     const QString journalName = QFileInfo(journal).fileName();
+    bool removed = false;
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
         const QString name = entry.fileName();
         if (entry.isDir() && !entry.isSymLink()) {
-            if (name.startsWith(QStringLiteral(".qg-stage-")))
+            if (name.startsWith(QStringLiteral(".qg-stage-"))) {
                 QDir(entry.filePath()).removeRecursively();
+                removed = true;
+            }
             continue;
         }
         const qsizetype mark = name.indexOf(kTempMark);
         if (mark <= 0) continue;
         const QString target = name.left(mark);
         if (target == journalName || IsFolderTableFileName(target) ||
-            target.endsWith(QStringLiteral("-journal")))
+            target.endsWith(QStringLiteral("-journal"))) {
             QFile::remove(entry.filePath());
+            removed = true;
+        }
     }
-    SyncFolder(folder);
+    // A folder's flush waits for the disk, milliseconds on a busy one, and
+    // every statement on the folder comes through here: only a folder whose
+    // entries changed has anything to make durable.
+    if (removed) SyncFolder(folder);
 }
 
 void ClearTemporaries(const QString& tablePath) {

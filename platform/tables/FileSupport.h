@@ -153,13 +153,16 @@ public:
         return out;
     }
 
-    // The UTF-8 of count texts into bytes (replaced), each ending at its
+    // The UTF-8 of count texts at the start of bytes, each ending at its
     // entry of ends; text(i) gives the bytes of text i and their length, at
-    // most width, and an empty one is null.
+    // most width, and an empty one is null. bytes keeps its room for the
+    // next batch: growing a string fills it with zeros, a batch's worth
+    // (three bytes for each of the field's) every time.
     template <class Text>
     void DecodeTexts(size_t count, int width, std::string& bytes, std::uint32_t* ends,
                      std::uint8_t* nulls, Text text) const {
-        bytes.resize(count * static_cast<size_t>(width) * 3 + 1);
+        const size_t room = count * static_cast<size_t>(width) * 3 + 1;
+        if (bytes.size() < room) bytes.resize(room);
         char* const start = bytes.data();
         char* out = start;
         for (size_t i = 0; i < count; ++i) {
@@ -168,7 +171,6 @@ public:
             out = DecodeUtf8(out, at, length);
             ends[i] = static_cast<std::uint32_t>(out - start);
         }
-        bytes.resize(static_cast<size_t>(out - start));
     }
 
 private:

@@ -137,10 +137,14 @@ public:
     void ScanBatches(const RecordBatchFunction& each) override {
         if (started_ || blobs_) return TableReader::ScanBatches(each);
         started_ = true;
-        runBlocks_ =
-            static_cast<int>(std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+        // One thread keeps the usual runs: a longer one is more fresh
+        // memory to map and no fewer bytes to copy.
+        const int threads = DecodeThreads(threads_, info_.recordCount);
+        if (threads > 1)
+            runBlocks_ = static_cast<int>(
+                std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
         ScanRawBatches(static_cast<RecordSource&>(*this), header_.recordSize,
-                       header_.columns.size(), DecodeThreads(threads_, info_.recordCount), each);
+                       header_.columns.size(), threads, each);
     }
 
 private:
@@ -253,7 +257,6 @@ private:
                std::uint8_t* nulls) {
         const Column& c = header_.columns[field];
         const size_t stride = static_cast<size_t>(header_.recordSize);
-        bytes.clear();
         if (c.type == kAlpha) {
             return decoder_.DecodeTexts(count, c.bytes, bytes, ends, nulls, [&](size_t i) {
                 const char* text = raw + i * stride + c.offset;
@@ -271,6 +274,7 @@ private:
                 return std::pair(text, std::min(n, c.bytes));
             });
         }
+        bytes.clear();
         EachValue(c, raw, count, [&](size_t i, const Value& v) {
             nulls[i] = AppendTextOf(bytes, v) ? 0 : 1;
             ends[i] = static_cast<std::uint32_t>(bytes.size());

@@ -34,8 +34,9 @@ public:
     // date-times as TDateTime.
     virtual void Reals(size_t field, double* values, std::uint8_t* nulls) const = 0;
     // Texts: textual values (text, memo, BCD digits) as UTF-8, binary ones
-    // as their bytes, one after another in bytes (replaced); ends[i] is
-    // where value i ends, so it starts at ends[i - 1] (0 for the first).
+    // as their bytes, one after another from the start of bytes, which may
+    // hold more after the last; ends[i] is where value i ends, so it starts
+    // at ends[i - 1] (0 for the first).
     virtual void Texts(size_t field, std::string& bytes, std::uint32_t* ends,
                        std::uint8_t* nulls) const = 0;
     // Record i of the batch, as Next gives it.

@@ -25,6 +25,10 @@ constexpr size_t kScanBatchRecords = 256;
 // shorter, so that the bytes held stay bounded.
 constexpr size_t kColumnBatchRecords = 8192;
 constexpr size_t kColumnBatchBytes = 1 << 20;
+// On the caller's own thread nobody takes turns: a batch whose records and
+// decoded texts stay in the processor's cache is read faster, and its
+// buffers are fresh pages that the system must map one by one.
+constexpr size_t kLoneBatchBytes = 1 << 17;
 // Wide records make batches shorter, so that the values held stay bounded.
 constexpr size_t kBatchValues = 16384;
 
@@ -32,9 +36,8 @@ size_t BatchRecords(size_t most, size_t fieldCount) {
     return std::clamp<size_t>(kBatchValues / std::max<size_t>(fieldCount, 1), 8, most);
 }
 
-size_t ColumnBatchRecords(size_t recordSize) {
-    return std::clamp<size_t>(kColumnBatchBytes / std::max<size_t>(recordSize, 1), 8,
-                              kColumnBatchRecords);
+size_t ColumnBatchRecords(size_t recordSize, size_t bytes) {
+    return std::clamp<size_t>(bytes / std::max<size_t>(recordSize, 1), 8, kColumnBatchRecords);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ void ScanRawBatches(RecordSource& source, size_t recordSize, size_t fieldCount, 
     }
     std::vector<char> raw;
     qint64 row = 0;
-    while (const size_t n = source.Fill(raw, ColumnBatchRecords(recordSize))) {
+    while (const size_t n = source.Fill(raw, ColumnBatchRecords(recordSize, kLoneBatchBytes))) {
         source.GiveBatch(raw.data(), n, row, each);
         row += static_cast<qint64>(n);
     }
@@ -172,7 +175,8 @@ void RecordPipeline::ScanWork() {
     // processor's cache from one batch to the next.
     Slot slot;
     const size_t most =
-        batches_ ? ColumnBatchRecords(recordSize_) : BatchRecords(kScanBatchRecords, fieldCount_);
+        batches_ ? ColumnBatchRecords(recordSize_, kColumnBatchBytes)
+                 : BatchRecords(kScanBatchRecords, fieldCount_);
     std::unique_lock lock(mutex_);
     while (!stop_ && !sourceDone_) {
         // Counted busy before the lock is let go for a run's read, so that

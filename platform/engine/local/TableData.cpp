@@ -134,7 +134,7 @@ bool TableData::scanFile(const std::vector<size_t>& wanted, size_t expected, siz
     // The rows the header counts get their slots now, so that workers write
     // their cells in place, each at rows of its own; rows beyond (a count
     // that was low) wait in batches and are added in order at the end.
-    for (const size_t c : wanted) columns_[c].resize(expected);
+    for (const size_t c : wanted) columns_[c].resizeUnwritten(expected);
     std::mutex mutex;
     std::unordered_map<std::thread::id, std::unique_ptr<ScanWorker>> workers;
     std::vector<ScanBatch> extra;
@@ -167,6 +167,7 @@ bool TableData::scanFile(const std::vector<size_t>& wanted, size_t expected, siz
             if (worker->narrow[k]) continue;
             const size_t c = wanted[k];
             TableColumn& col = inPlace ? columns_[c] : batch.columns[k];
+            if (inPlace) col.clearRows(at, count);
             if (!storeBatch(col, *worker, worker->arenas[k], defs_[c].type, at, records, c))
                 worker->narrow[k] = 1;
         }

@@ -115,6 +115,17 @@ void TableColumn::resize(size_t rows) {
     nulls.resize(rows, 1);
 }
 
+void TableColumn::resizeUnwritten(size_t rows) {
+    anyNull = true;
+    cells.resize(rows * width());
+    nulls.resize(rows);
+}
+
+void TableColumn::clearRows(size_t at, size_t count) {
+    std::memset(cells.data() + at * width(), 0, count * width());
+    std::memset(nulls.data() + at, 1, count);
+}
+
 void TableColumn::settleNulls() {
     anyNull = std::find(nulls.begin(), nulls.end(), std::uint8_t{1}) != nulls.end();
 }

@@ -56,6 +56,20 @@ private:
     size_t held_ = 0;
 };
 
+// Grows a vector without writing its new elements (unless given a value),
+// for arrays that a scan's workers fill row by row, each its own rows.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // How a column's cells are held; the general forms are Int64 and Span.
 enum class Holding : std::uint8_t { Int8, Int16, Int32, Int64, Real, Day, Span };
 
@@ -72,8 +86,8 @@ inline constexpr std::int64_t kLastSqlDay = 5373484;   // 31 December 9999
 struct TableColumn {
     StorageClass storage = StorageClass::Blob;
     Holding holding = Holding::Span;
-    std::vector<char> cells;  // width() bytes a row
-    std::vector<std::uint8_t> nulls;
+    std::vector<char, UnwrittenAllocator<char>> cells;  // width() bytes a row
+    std::vector<std::uint8_t, UnwrittenAllocator<std::uint8_t>> nulls;
     // False when no row is null, so that a scattered row's flag need not be
     // looked up; may stay true after the last null is gone.
     bool anyNull = true;
@@ -87,6 +101,12 @@ struct TableColumn {
     size_t size() const { return nulls.size(); }
     // New rows are null.
     void resize(size_t rows);
+    // New rows hold anything until clearRows: a scan's workers clear and
+    // fill their own rows side by side, instead of the scan writing every
+    // cell once before they start.
+    void resizeUnwritten(size_t rows);
+    // Rows [at, at + count) null (their cells zero).
+    void clearRows(size_t at, size_t count);
     void push() { resize(size() + 1); }
     void pop() { resize(size() - 1); }
     bool isNull(size_t row) const { return anyNull && nulls[row] != 0; }

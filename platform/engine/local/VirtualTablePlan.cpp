@@ -162,6 +162,12 @@ void RowChecks::reset(const TableData& data, const ScanPlan& plan, sqlite3_value
         }
         ++used_;
     }
+    // A row fails at its first failing check, so the cheap ones go first:
+    // a number is in the column's array, a text behind a pointer, and a
+    // pattern is a search. Every check must pass, so their order changes
+    // no answer.
+    std::stable_sort(checks_.begin(), checks_.begin() + static_cast<std::ptrdiff_t>(used_),
+                     [](const Check& a, const Check& b) { return a.kind < b.kind; });
 }
 
 bool RowChecks::passes(size_t row) const {

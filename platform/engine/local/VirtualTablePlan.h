@@ -45,6 +45,7 @@ public:
     bool passes(size_t row) const;
 
 private:
+    // In the order of their cost: reset puts the cheaper checks first.
     enum class Kind : std::uint8_t { Int, Real, Text, Like };
     struct Check {
         const TableColumn* column = nullptr;

@@ -125,9 +125,13 @@ TEST_P(ColumnBatches, EveryAccessorAgreesWithTheRecordDecode) {
                 batch.Reals(f, reals.data(), nulls.data());
                 want.Reals(f, wantReals.data(), wantNulls.data());
                 if (reals != wantReals || nulls != wantNulls) fault = "reals of " + field;
+                // bytes is reused from field to field, as the engine's
+                // scan reuses it: what a longer field left past the values
+                // must not count.
                 batch.Texts(f, bytes, ends.data(), nulls.data());
                 want.Texts(f, wantBytes, wantEnds.data(), wantNulls.data());
-                if (bytes != wantBytes || ends != wantEnds || nulls != wantNulls)
+                if (bytes.compare(0, ends.back(), wantBytes, 0, wantEnds.back()) != 0 ||
+                    ends != wantEnds || nulls != wantNulls)
                     fault = "texts of " + field;
             }
             Record r;

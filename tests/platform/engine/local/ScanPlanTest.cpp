@@ -106,6 +106,14 @@ const Case kCases[] = {
     {"LikeNumber", R"~(SELECT t.N FROM "t.db" t WHERE t.N LIKE "1%")~"},
     {"NotLike", R"~(SELECT t.K FROM "t.db" t WHERE t.K NOT LIKE "%ж")~"},
     {"LikeEscape", R"~(SELECT t.K FROM "t.db" t WHERE t.K LIKE "!Ё%" ESCAPE "!")~"},
+    // The scan checks numbers before texts and patterns, whatever the
+    // statement's order; nulls in each column must still fail the row.
+    {"TextBeforeNumbers",
+     R"~(SELECT t.K, t.N, t.R FROM "t.db" t WHERE t.K = "Омск" AND t.R > 0 AND t.N < 50)~"},
+    {"LikeBeforeTextAndNumbers",
+     R"~(SELECT t.K, t.S FROM "t.db" t WHERE t.K LIKE "%о%" AND t.K >= "B" AND t.S < 100 AND t.N > 10.5)~"},
+    {"LikeBeforeDateAndReal",
+     R"~(SELECT t.D, t.R FROM "t.db" t WHERE t.D LIKE "2020-01-%" AND t.D < "2020-01-20" AND t.R <= 0.5)~"},
     {"JoinLike",
      R"~(SELECT u.Name, t.K FROM "u.db" u, "t.db" t WHERE u.Id = t.S AND u.Name LIKE "А%")~"},
     {"JoinGrouped",
