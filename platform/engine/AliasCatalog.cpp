@@ -2,6 +2,7 @@
 #include "engine/AliasCatalog.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "rtl/Exceptions.h"
 #include "rtl/IniFile.h"
@@ -71,17 +72,22 @@ QString AliasCatalog::aliasPath(const QString& alias) const {
 void AliasCatalog::add(const QString& alias, const QString& driver, const TStrings& params) {
     if (alias.trimmed().isEmpty() || alias.contains(u']') || alias.contains(u'\n'))
         throw EDBEngineError(QStringLiteral("Invalid alias name: %1").arg(alias));
-    TIniFile ini(path_);
-    ini.EraseSection(alias);
-    ini.WriteString(alias, kDriver, driver.toUpper());
+    std::vector<std::pair<QString, QString>> entries{{kDriver, driver.toUpper()}};
     for (int i = 0; i < params.Count(); ++i) {
         const QString key = params.Names(i);
         // A password has no place in the catalogue.
         if (key.isEmpty() || key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0 ||
             key.compare(kDriver, Qt::CaseInsensitive) == 0)
             continue;
-        ini.WriteString(alias, key, params.Values(key));
+        // A key given twice is written once, with its first value.
+        const auto same = [&key](const auto& entry) {
+            return entry.first.compare(key, Qt::CaseInsensitive) == 0;
+        };
+        if (std::any_of(entries.begin(), entries.end(), same)) continue;
+        entries.emplace_back(key, params.Values(key));
     }
+    // One write, so that no program ever reads an alias without its path.
+    TIniFile(path_).WriteSection(alias, entries);
 }
 
 void AliasCatalog::remove(const QString& alias) {

@@ -69,6 +69,18 @@ TEST_F(EngineAliases, WrittenAliasesKeepNoPassword) {
     EXPECT_FALSE(aliases.contains(QStringLiteral("NEW")));
 }
 
+TEST_F(EngineAliases, ARewrittenAliasIsReplacedWholeWhereItStood) {
+    TStringList params;
+    params.Add(QStringLiteral("DATABASE NAME=/data/new.sqlite"));
+    params.Add(QStringLiteral("database name=/data/other.sqlite"));
+    aliases.add(QStringLiteral("Shop"), QStringLiteral("sqlite"), params);
+    EXPECT_EQ(folder.ReadBytes(QStringLiteral("aliases.ini")),
+              QByteArray("[DEMO]\r\nDRIVER=STANDARD\r\nPATH=/data/demo\r\nDEFAULT DRIVER=PARADOX\r\n"
+                         "[Shop]\r\nDRIVER=SQLITE\r\nDATABASE NAME=/data/new.sqlite\r\n"
+                         "[SALES]\r\nDRIVER=POSTGRESQL\r\nSERVER NAME=db.example.org\r\n"
+                         "PORT=5432\r\nDATABASE NAME=sales\r\nUSER NAME=ann\r\n"));
+}
+
 TEST_F(EngineAliases, DatabasesOpenByAliasOrFolder) {
     TempFolder tables;
     tables.WriteBytes(QStringLiteral("b.DBF"), "");
