@@ -19,6 +19,7 @@
 #include "engine/local/Connection.h"
 #include "engine/local/FileCatalog.h"
 #include "engine/local/Sqlite.h"
+#include "OrdersTable.h"
 #include "rtl/DateTime.h"
 #include "tables/TableFile.h"
 
@@ -46,18 +47,12 @@ const Case kCases[] = {
      "o.CustNo GROUP BY c.City;"},
 };
 
-const char* const kStatus[] = {"open", "paid", "shipped", "closed", "returned"};
 const char* const kCities[] = {"Москва", "Казань", "Омск",   "Тверь",
                                "London", "Paris",  "Berlin", "Рига"};
 
 QString g_folder;  // the data, written once
 QString g_sqlite;
 std::map<std::string, std::vector<double>> g_times;  // seconds, by "what/case"
-
-std::uint32_t Next(std::uint32_t& seed) {
-    seed = seed * 1664525U + 1013904223U;
-    return seed >> 8;
-}
 
 void WriteData() {
     QDir().mkpath(g_folder);
@@ -99,39 +94,7 @@ void WriteData() {
         }
         writer->Commit();
     }
-    {
-        tables::TableInfo info;
-        info.fields = {field("OrderNo", ftInteger), field("CustNo", ftInteger),
-                       field("SaleDate", ftDate), field("Amount", ftCurrency),
-                       field("Status", ftString, 10)};
-        auto writer =
-            tables::CreateTable(QDir(g_folder).filePath(QStringLiteral("orders.db")), info);
-        engine::SqliteStatement ins(
-            db, QStringLiteral("INSERT INTO orders VALUES (?1, ?2, ?3, ?4, ?5)"));
-        tables::Record r(5);
-        std::uint32_t seed = 42;
-        const QDate start(2020, 1, 1);
-        for (int i = 1; i <= kOrders; ++i) {
-            const int cust = static_cast<int>(Next(seed) % kCustomers) + 1;
-            const QDate day = start.addDays(Next(seed) % 1500);
-            const double amount = static_cast<double>(Next(seed) % 1000000) / 100.0;
-            const QString status = QString::fromLatin1(kStatus[Next(seed) % 5]);
-            r[0] = tables::Value::Int(i);
-            r[1] = tables::Value::Int(cust);
-            r[2] = tables::Value::Date(QDateToDateTime(day));
-            r[3] = tables::Value::Currency(amount);
-            r[4] = tables::Value::Text(status);
-            writer->Append(r);
-            ins.reset();
-            ins.bindInt(1, i);
-            ins.bindInt(2, cust);
-            ins.bindText(3, day.toString(Qt::ISODate));
-            ins.bindDouble(4, amount);
-            ins.bindText(5, status);
-            ins.step();
-        }
-        writer->Commit();
-    }
+    WriteOrders(db, g_folder, kOrders, kCustomers);
     db.exec(QStringLiteral("COMMIT;"));
     QFile::rename(g_sqlite + QStringLiteral(".part"), g_sqlite);
 }

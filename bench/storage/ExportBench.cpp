@@ -27,28 +27,16 @@
 #include "storage/TextExport.h"
 #include "tables/TableFile.h"
 
+#include "OrdersTable.h"
+
 namespace {
 
 constexpr int kRecords = 1000000;
-const char* const kStatus[] = {"open", "paid", "shipped", "closed", "returned"};
 
 QString g_folder;
 QString g_sqlite;
 std::map<std::string, std::vector<double>> g_times;  // seconds, by "what"
 std::map<std::string, double> g_memory;              // MB of growth, the most seen
-
-std::uint32_t Next(std::uint32_t& seed) {
-    seed = seed * 1664525U + 1013904223U;
-    return seed >> 8;
-}
-
-tables::FieldDef Field(const char* name, TFieldType type, int size = 0) {
-    tables::FieldDef f;
-    f.name = QString::fromLatin1(name);
-    f.type = type;
-    f.size = size;
-    return f;
-}
 
 void WriteData() {
     QDir().mkpath(g_folder);
@@ -59,36 +47,7 @@ void WriteData() {
         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
         "CREATE TABLE orders (OrderNo INTEGER, CustNo INTEGER, SaleDate DATE, Amount MONEY, "
         "Status VARCHAR(10));"));
-    tables::TableInfo info;
-    info.fields = {Field("OrderNo", ftInteger), Field("CustNo", ftInteger),
-                   Field("SaleDate", ftDate), Field("Amount", ftCurrency),
-                   Field("Status", ftString, 10)};
-    auto writer = tables::CreateTable(QDir(g_folder).filePath(QStringLiteral("orders.db")), info);
-    engine::SqliteStatement ins(db,
-                                QStringLiteral("INSERT INTO orders VALUES (?1, ?2, ?3, ?4, ?5)"));
-    tables::Record r(5);
-    std::uint32_t seed = 42;
-    const QDate start(2020, 1, 1);
-    for (int i = 1; i <= kRecords; ++i) {
-        const int cust = static_cast<int>(Next(seed) % 100000) + 1;
-        const QDate day = start.addDays(Next(seed) % 1500);
-        const double amount = static_cast<double>(Next(seed) % 1000000) / 100.0;
-        const QString status = QString::fromLatin1(kStatus[Next(seed) % 5]);
-        r[0] = tables::Value::Int(i);
-        r[1] = tables::Value::Int(cust);
-        r[2] = tables::Value::Date(QDateToDateTime(day));
-        r[3] = tables::Value::Currency(amount);
-        r[4] = tables::Value::Text(status);
-        writer->Append(r);
-        ins.reset();
-        ins.bindInt(1, i);
-        ins.bindInt(2, cust);
-        ins.bindText(3, day.toString(Qt::ISODate));
-        ins.bindDouble(4, amount);
-        ins.bindText(5, status);
-        ins.step();
-    }
-    writer->Commit();
+    WriteOrders(db, g_folder, kRecords, 100000);
     db.exec(QStringLiteral("COMMIT;"));
     QFile::rename(g_sqlite + QStringLiteral(".part"), g_sqlite);
 }
