@@ -2,8 +2,14 @@
 #include "engine/local/Functions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/local/SqlValue.h"
 
@@ -16,6 +22,26 @@ size_t CharLength(std::string_view text, size_t i) {
     size_t n = 1;
     while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
     return n;
+}
+
+// Where run first starts in value at or after from, npos when nowhere. A
+// table's texts are mostly a few dozen bytes, for which a plain loop over
+// the bytes beats the library's search, whose set-up costs more than the
+// search itself; longer ones take the library's.
+size_t FindRun(std::string_view value, std::string_view run, size_t from) {
+    constexpr size_t kShort = 64;
+    const size_t m = run.size();
+    if (value.size() >= kShort || m == 0) return value.find(run, from);
+    if (value.size() < m) return std::string_view::npos;
+    const char* data = value.data();
+    const char first = run[0];
+    for (size_t i = from, last = value.size() - m; i <= last; ++i) {
+        if (data[i] != first) continue;
+        size_t k = 1;
+        while (k < m && data[i + k] == run[k]) ++k;
+        if (k == m) return i;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -51,6 +77,41 @@ LikePattern::LikePattern(std::string pattern, std::string escape)
         if (end > start) runs_.emplace_back(start, end - start);
         start = end + 1;
     }
+    contains_ = !anchoredStart_ && !anchoredEnd_ && runs_.size() == 1;
+}
+
+bool LikePattern::matchesPadded(const char* data, size_t length) const {
+#if defined(__SSE2__)
+    if (contains_) {
+        // The places where both the run's first and last bytes are, sixteen
+        // at a time; only those are compared whole.
+        const std::string_view run = std::string_view(pattern_).substr(runs_[0].first, runs_[0].second);
+        const size_t m = run.size();
+        if (length < m) return false;
+        const size_t places = length - m + 1;
+        const __m128i first = _mm_set1_epi8(run.front());
+        const __m128i last = _mm_set1_epi8(run.back());
+        for (size_t base = 0; base < places; base += 16) {
+            // Both loads end at most kReadPast bytes past the value.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
+            const __m128i b =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base + m - 1));
+            auto hits = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            if (places - base < 16) hits &= (1u << (places - base)) - 1;
+            for (; hits != 0; hits &= hits - 1) {
+                const size_t at = base + static_cast<size_t>(std::countr_zero(hits));
+                const size_t end = at + m;
+                // The run must end where a character does.
+                if ((m <= 2 || std::memcmp(data + at + 1, run.data() + 1, m - 2) == 0) &&
+                    (end == length || (static_cast<unsigned char>(data[end]) & 0xC0) != 0x80))
+                    return true;
+            }
+        }
+        return false;
+    }
+#endif
+    return matches(std::string_view(data, length));
 }
 
 bool LikePattern::matchesRuns(std::string_view value) const {
@@ -80,10 +141,10 @@ bool LikePattern::matchesRuns(std::string_view value) const {
     // leaves less room for the rest.
     for (size_t k = first; k < last; ++k) {
         const std::string_view text = run(k);
-        size_t found = value.find(text, at);
+        size_t found = FindRun(value, text, at);
         while (found != std::string_view::npos && found + text.size() <= end &&
                !ends(found + text.size()))
-            found = value.find(text, found + 1);
+            found = FindRun(value, text, found + 1);
         if (found == std::string_view::npos || found + text.size() > end) return false;
         at = found + text.size();
     }

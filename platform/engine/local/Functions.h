@@ -24,6 +24,11 @@ class LikePattern {
 public:
     LikePattern(std::string pattern, std::string escape);
     bool matches(std::string_view value) const;
+    // As matches, for a value after which kReadPast more bytes may be read
+    // (whatever they hold): a search for one run then compares a vector's
+    // width of places at a time.
+    static constexpr size_t kReadPast = 15;
+    bool matchesPadded(const char* data, size_t length) const;
     const std::string& pattern() const { return pattern_; }
     const std::string& escape() const { return escape_; }
 
@@ -45,6 +50,7 @@ private:
     std::vector<std::pair<size_t, size_t>> runs_;
     bool anchoredStart_ = false;          // no "%" before the first run
     bool anchoredEnd_ = false;            // no "%" after the last run
+    bool contains_ = false;               // "%text%": one run, anywhere
 };
 
 // Alphabetical order of UTF-8 texts in Latin and Cyrillic script: letters

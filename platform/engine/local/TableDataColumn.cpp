@@ -2,6 +2,7 @@
 #include "engine/local/TableDataColumn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/Value.h"
@@ -65,13 +66,13 @@ const char* TextArena::add(const char* data, size_t length) {
     char* at = nullptr;
     if (size > kBlock / 4) {
         // A long value gets a block of its own, kept before the current one.
-        auto block = std::make_unique_for_overwrite<char[]>(size);
+        auto block = std::make_unique_for_overwrite<char[]>(size + kReadPast);
         at = block.get();
         blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
         held_ += size;
     } else {
         if (used_ + size > kBlock) {
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock + kReadPast));
             used_ = 0;
             held_ += kBlock;
         }
@@ -81,6 +82,30 @@ const char* TextArena::add(const char* data, size_t length) {
     std::memcpy(at, prefix, n);
     if (length > 0) std::memcpy(at + n, data, length);
     return at;
+}
+
+void TextArena::addBatch(const char* bytes, const std::uint32_t* ends, const std::uint8_t* nulls,
+                         size_t count, char* entries) {
+    std::uint32_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint32_t end = ends[i];
+        const size_t length = end - start;
+        const char* entry = nullptr;
+        if (nulls[i] != 0) {
+            // no entry
+        } else if (length < 0x80 && used_ + 1 + length <= kBlock) {
+            // Most texts: a length of one byte, in the current block.
+            char* at = blocks_.back().get() + used_;
+            at[0] = static_cast<char>(length);
+            std::memcpy(at + 1, bytes + start, length);
+            used_ += 1 + length;
+            entry = at;
+        } else {
+            entry = add(bytes + start, length);
+        }
+        std::memcpy(entries + i * sizeof entry, &entry, sizeof entry);
+        start = end;
+    }
 }
 
 void TextArena::adopt(TextArena&& other) {

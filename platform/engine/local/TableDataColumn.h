@@ -29,10 +29,18 @@ class TextArena {
 public:
     // Answers where the entry starts.
     const char* add(const char* data, size_t length);
+    // A batch's texts, text i the bytes from ends[i - 1] (0 for the first)
+    // to ends[i], into entries: entry i's pointer, null for a null text,
+    // stored at entries + i * sizeof(const char*).
+    void addBatch(const char* bytes, const std::uint32_t* ends, const std::uint8_t* nulls,
+                  size_t count, char* entries);
     // Takes over other's blocks; the entries in them stay where they are.
     void adopt(TextArena&& other);
     // Bytes held in blocks.
     size_t bytesHeld() const { return held_; }
+    // Bytes past the end of every entry that may be read (another entry's or
+    // spare room), so that a search may load a vector's width at a time.
+    static constexpr size_t kReadPast = 16;
 
     static void read(const char* entry, const char*& data, std::uint32_t& length) {
         std::uint32_t n = 0;

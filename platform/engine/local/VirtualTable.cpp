@@ -161,7 +161,10 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     for (int i = 0; i < info->nConstraint; ++i) {
         if (i == lookupTerm || !CanCheck(*data, info, i)) continue;
         info->aConstraintUsage[i].argvIndex = ++argv;
-        info->aConstraintUsage[i].omit = 0;
+        // A LIKE is checked whole by the scan, and SQLite's own call of the
+        // function on every row it is handed would only repeat it; the
+        // comparisons are left to SQLite as well, for its affinities.
+        info->aConstraintUsage[i].omit = info->aConstraint[i].op == kLikeConstraint ? 1 : 0;
         plan.filters.emplace_back(info->aConstraint[i].iColumn, info->aConstraint[i].op);
     }
     if (lookupTerm >= 0) {
@@ -264,6 +267,14 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char* idxStr, int argc
     for (const SortKey& key : plan.group) ready = ready && decoded(key.column);
     for (const auto& f : plan.filters) ready = ready && decoded(f.first);
     if (!ready) return SetError(cursor->pVtab, QStringLiteral("column not decoded"));
+    // A LIKE planned on a column of texts is checked by the scan alone: a
+    // table whose columns changed type since is not the one planned for.
+    for (const auto& [column, op] : plan.filters)
+        if (op == kLikeConstraint && c->data->cells(column).storage != StorageClass::Text)
+            return SetError(cursor->pVtab,
+                            QStringLiteral("The table %1 changed while it was in use; run the "
+                                           "statement again")
+                                .arg(c->data->source()->tableName()));
     const int lookupValues = plan.lookup >= 0 ? 1 : 0;
     if (argc != lookupValues + static_cast<int>(plan.filters.size()))
         return SetError(cursor->pVtab, QStringLiteral("the scan's values do not match its plan"));

@@ -138,13 +138,19 @@ void RowChecks::reset(const TableData& data, const ScanPlan& plan, sqlite3_value
         check.op = op;
         check.like.reset();
         if (op == kLikeConstraint) {
-            // Another kind of pattern is read as text by the function:
-            // left to SQLite.
-            if (col.storage != StorageClass::Text || type != SQLITE_TEXT) continue;
-            check.kind = Kind::Like;
-            check.like.emplace(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                           static_cast<size_t>(sqlite3_value_bytes(v))),
-                               std::string());
+            // SQLite leaves LIKE to the scan (see BestIndex), so every
+            // pattern is checked here as the function would: null matches
+            // nothing, any other value by its text. Filter saw to it that
+            // the column still holds texts.
+            QG_ASSERT(col.storage == StorageClass::Text);
+            if (type == SQLITE_NULL) {
+                check.kind = Kind::Never;
+            } else {
+                check.kind = Kind::Like;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const auto bytes = static_cast<size_t>(sqlite3_value_bytes(v));
+                check.like.emplace(text ? std::string(text, bytes) : std::string(), std::string());
+            }
         } else if (col.storage == StorageClass::Number && type == SQLITE_INTEGER) {
             check.kind = Kind::Int;
             check.i = sqlite3_value_int64(v);
@@ -170,9 +176,13 @@ void RowChecks::reset(const TableData& data, const ScanPlan& plan, sqlite3_value
                      [](const Check& a, const Check& b) { return a.kind < b.kind; });
 }
 
+static_assert(TextArena::kReadPast >= LikePattern::kReadPast,
+              "a pattern reads past the texts no further than their arenas allow");
+
 bool RowChecks::passes(size_t row) const {
     for (size_t k = 0; k < used_; ++k) {
         const Check& check = checks_[k];
+        if (check.kind == Kind::Never) return false;
         const TableColumn& col = *check.column;
         // Filter checks only decoded columns, which hold every slot.
         QG_ASSERT(row < col.size());
@@ -181,12 +191,12 @@ bool RowChecks::passes(size_t row) const {
         int cmp = 0;
         if (check.kind == Kind::Like) {
             if (col.holding == Holding::Day) {
-                if (!check.like->matches(std::string_view(col.dayText(row), 10))) return false;
+                if (!check.like->matchesPadded(col.dayText(row), 10)) return false;
             } else {
                 const char* data = nullptr;
                 std::uint32_t length = 0;
                 col.spanAt(row, data, length);
-                if (!check.like->matches(std::string_view(data, length))) return false;
+                if (!check.like->matchesPadded(data, length)) return false;
             }
             continue;
         }

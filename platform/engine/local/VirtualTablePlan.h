@@ -46,7 +46,8 @@ public:
 
 private:
     // In the order of their cost: reset puts the cheaper checks first.
-    enum class Kind : std::uint8_t { Int, Real, Text, Like };
+    // Never: LIKE a null pattern, which no row matches.
+    enum class Kind : std::uint8_t { Never, Int, Real, Text, Like };
     struct Check {
         const TableColumn* column = nullptr;
         unsigned char op = 0;

@@ -50,6 +50,14 @@ std::vector<std::string> Strings(const std::vector<std::string>& alphabet, int l
     return out;
 }
 
+// The value with bytes after it that the padded match may read: pieces of
+// the patterns, so that a search looking past the end would find them.
+bool Padded(const engine::LikePattern& pattern, const std::string& value) {
+    std::string held = value + "aёaё\x80" "a\xd1\x91\x80" "я";
+    held.resize(value.size() + engine::LikePattern::kReadPast, 'a');
+    return pattern.matchesPadded(held.data(), value.size());
+}
+
 TEST(LikePattern, MatchesAsCharacterByCharacter) {
     const std::vector<std::string> patterns =
         Strings({"%", "_", "a", "ё", "\xd1", "\x91", "\x80", "я"}, 4);
@@ -64,9 +72,29 @@ TEST(LikePattern, MatchesAsCharacterByCharacter) {
         const std::vector<std::string> pc = Characters(p);
         for (const std::string& v : values) {
             const bool want = Reference(Characters(v), 0, pc, 0);
-            if (pattern.matches(v) != want && ++faults < 10)
+            if ((pattern.matches(v) != want || Padded(pattern, v) != want) && ++faults < 10)
                 ADD_FAILURE() << "'" << v << "' LIKE '" << p << "' should be " << want;
         }
+    }
+    EXPECT_EQ(faults, 0);
+}
+
+// Long values go another way to their runs: the same patterns over the
+// values behind a prefix that takes them past 64 bytes.
+TEST(LikePattern, MatchesLongValuesAsShortOnes) {
+    const std::vector<std::string> patterns = Strings({"%", "_", "a", "ё", "\xd1", "\x80"}, 3);
+    const std::vector<std::string> values = Strings({"a", "ё", "\xd1", "\x80"}, 3);
+    const std::string prefix = "ab" + std::string(60, 'b');
+    int faults = 0;
+    for (const std::string& p : patterns) {
+        const engine::LikePattern pattern(p, {});
+        const std::vector<std::string> pc = Characters(p);
+        for (const std::string& tail : values)
+            for (const std::string& v : {prefix + tail, tail + prefix}) {
+                const bool want = Reference(Characters(v), 0, pc, 0);
+                if ((pattern.matches(v) != want || Padded(pattern, v) != want) && ++faults < 10)
+                    ADD_FAILURE() << "'" << v << "' LIKE '" << p << "' should be " << want;
+            }
     }
     EXPECT_EQ(faults, 0);
 }

@@ -42,7 +42,13 @@ std::vector<Record> Records() {
 
 std::vector<Record> Users() {
     std::vector<Record> out;
-    for (int id = 0; id < 300; ++id) out.push_back({I(id), S(id % 3 == 0 ? "Аня" : "Bob")});
+    // Some names are patterns, for LIKE against another table's column, and
+    // some are null.
+    for (int id = 0; id < 300; ++id)
+        out.push_back({I(id), id % 7 == 6    ? kNull
+                              : id % 3 == 0 ? S("Аня")
+                              : id % 3 == 1 ? S("Bob")
+                                            : S("%ск%")});
     return out;
 }
 
@@ -116,6 +122,10 @@ const Case kCases[] = {
      R"~(SELECT t.D, t.R FROM "t.db" t WHERE t.D LIKE "2020-01-%" AND t.D < "2020-01-20" AND t.R <= 0.5)~"},
     {"JoinLike",
      R"~(SELECT u.Name, t.K FROM "u.db" u, "t.db" t WHERE u.Id = t.S AND u.Name LIKE "А%")~"},
+    // The pattern changes from row to row and is at times null, which
+    // matches nothing.
+    {"JoinLikeColumn",
+     R"~(SELECT u.Name, t.K FROM "u.db" u, "t.db" t WHERE u.Id = t.S AND t.K LIKE u.Name)~"},
     {"JoinGrouped",
      R"~(SELECT u.Name, COUNT(*), SUM(t.R) FROM "u.db" u, "t.db" t WHERE u.Id = t.S GROUP BY u.Name)~"},
     {"JoinFiltered",
