@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -20,8 +21,11 @@ namespace tables::paradox {
 namespace {
 
 constexpr int kRunBlocks = 64;
-// A parallel decode reads runs of about this many bytes.
+// A parallel decode reads runs of at most this many bytes, and about four
+// per thread: fewer would leave threads waiting, and every run is a buffer
+// of fresh memory to map.
 constexpr qint64 kParallelRunBytes = 1 << 20;
+constexpr int kRunsPerThread = 4;
 
 QString MbPath(const QString& path) {
     const QFileInfo fi(path);
@@ -104,8 +108,7 @@ public:
             // decoding it does, so Next uses threads only when asked to.
             const int threads = blobs_ || threads_ == 0 ? 1 : DecodeThreads(threads_, 0);
             if (threads > 1) {
-                runBlocks_ = static_cast<int>(
-                    std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+                runBlocks_ = ParallelRunBlocks(threads);
                 pipeline_ = std::make_unique<RecordPipeline>(static_cast<RecordSource&>(*this),
                                                              header_.recordSize,
                                                              header_.columns.size(), threads);
@@ -127,8 +130,7 @@ public:
         const int threads = DecodeThreads(threads_, info_.recordCount);
         if (started_ || blobs_ || threads == 1) return TableReader::Scan(each);
         started_ = true;
-        runBlocks_ =
-            static_cast<int>(std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+        runBlocks_ = ParallelRunBlocks(threads);
         RecordPipeline scan(static_cast<RecordSource&>(*this), header_.recordSize,
                             header_.columns.size(), threads, &each);
         scan.Finish();
@@ -140,15 +142,19 @@ public:
         // One thread keeps the usual runs: a longer one is more fresh
         // memory to map and no fewer bytes to copy.
         const int threads = DecodeThreads(threads_, info_.recordCount);
-        if (threads > 1)
-            runBlocks_ = static_cast<int>(
-                std::max<qint64>(kRunBlocks, kParallelRunBytes / header_.blockSize));
+        if (threads > 1) runBlocks_ = ParallelRunBlocks(threads);
         ScanRawBatches(static_cast<RecordSource&>(*this), header_.recordSize,
                        header_.columns.size(), threads, each);
     }
 
 private:
     friend class RawBatch<Reader>;
+
+    int ParallelRunBlocks(int threads) const {
+        const qint64 perRun = fileSize_ / (static_cast<qint64>(threads) * kRunsPerThread);
+        return static_cast<int>(std::max<qint64>(
+            kRunBlocks, std::min(perRun, kParallelRunBytes) / header_.blockSize));
+    }
 
     void GiveBatch(const char* raw, size_t count, qint64 firstRow,
                    const RecordBatchFunction& each) override {

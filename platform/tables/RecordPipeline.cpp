@@ -12,6 +12,10 @@ namespace {
 // on a dozen took twice the processor time and a quarter more of the wall
 // time than on one (the reading of the file goes on one thread anyway).
 constexpr qint64 kRecordsPerThread = 131072;
+// A few threads pay already for smaller tables: 100,000 dBASE records
+// decode in two thirds of the time on four as on one.
+constexpr qint64 kRecordsPerFewThreads = 25000;
+constexpr int kFewThreads = 4;
 // dBASE tables, whose numbers are text, go on gaining up to about a dozen.
 constexpr int kMaxThreads = 12;
 // Records per batch: enough to make taking turns cheap, few enough for the
@@ -45,8 +49,11 @@ size_t ColumnBatchRecords(size_t recordSize, size_t bytes) {
 int DecodeThreads(int requested, qint64 records) {
     if (requested > 0) return std::min(requested, kMaxThreads);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const auto wanted = static_cast<int>(
-        std::min<qint64>((records + kRecordsPerThread - 1) / kRecordsPerThread, kMaxThreads));
+    const auto wanted = static_cast<int>(std::min<qint64>(
+        std::max((records + kRecordsPerThread - 1) / kRecordsPerThread,
+                 std::min<qint64>((records + kRecordsPerFewThreads - 1) / kRecordsPerFewThreads,
+                                  kFewThreads)),
+        kMaxThreads));
     return std::clamp(std::min(cores - 1, wanted), 1, kMaxThreads);
 }
 

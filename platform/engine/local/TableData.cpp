@@ -42,6 +42,13 @@ const char* AddUtf16(TextArena& arena, std::string& scratch, const QString& text
     return arena.add(scratch.data(), scratch.size());
 }
 
+// Whether storeBatch writes every row's cell and null flag itself, so that
+// a scan need not clear the rows first: texts and bytes do (see the end of
+// storeBatch), numbers and dates leave a null row as it was.
+bool StoresEveryRow(const TableColumn& col, TFieldType type) {
+    return col.storage == StorageClass::Blob || (col.storage == StorageClass::Text && IsTextType(type));
+}
+
 [[noreturn]] void ThrowChanged(const TableSource& source) {
     throw EDBEngineError(QStringLiteral("The table %1 changed while it was in use; run the "
                                         "statement again")
@@ -167,7 +174,7 @@ bool TableData::scanFile(const std::vector<size_t>& wanted, size_t expected, siz
             if (worker->narrow[k]) continue;
             const size_t c = wanted[k];
             TableColumn& col = inPlace ? columns_[c] : batch.columns[k];
-            if (inPlace) col.clearRows(at, count);
+            if (inPlace && !StoresEveryRow(col, defs_[c].type)) col.clearRows(at, count);
             if (!storeBatch(col, *worker, worker->arenas[k], defs_[c].type, at, records, c))
                 worker->narrow[k] = 1;
         }
@@ -349,15 +356,12 @@ bool TableData::storeBatch(TableColumn& col, ScanWorker& worker, TextArena& aren
         }
         return true;
     }
-    // Texts and bytes alike: the batch gives text as UTF-8, bytes as they are.
+    // Texts and bytes alike: the batch gives text as UTF-8, bytes as they are,
+    // a null flag and a cell for every row.
     worker.ends.resize(n);
     batch.Texts(field, worker.scratch, worker.ends.data(), nulls);
-    std::uint32_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (!nulls[i])
-            col.setEntry(at + i, arena.add(worker.scratch.data() + start, worker.ends[i] - start));
-        start = worker.ends[i];
-    }
+    arena.addBatch(worker.scratch.data(), worker.ends.data(), nulls, n,
+                   col.cells.data() + at * sizeof(const char*));
     return true;
 }
 
