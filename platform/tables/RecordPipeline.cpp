@@ -26,9 +26,12 @@ constexpr size_t kBatchRecords = 1024;
 constexpr size_t kScanBatchRecords = 256;
 // Batches decoded a field at a time hold no values, only their records'
 // bytes: longer ones make taking turns rarer. Wide records make them
-// shorter, so that the bytes held stay bounded.
+// shorter, so that the bytes held stay bounded; and every thread's
+// buffers (the records, their decoded texts) are fresh memory that the
+// system maps page by page: batches of a megabyte cost 100,000 records on
+// four threads a sixth of their time.
 constexpr size_t kColumnBatchRecords = 8192;
-constexpr size_t kColumnBatchBytes = 1 << 20;
+constexpr size_t kColumnBatchBytes = 1 << 17;
 // On the caller's own thread nobody takes turns: a batch whose records and
 // decoded texts stay in the processor's cache is read faster, and its
 // buffers are fresh pages that the system must map one by one.
