@@ -4,18 +4,18 @@
 
 #include <dlfcn.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "rtl/Exceptions.h"
+#include "rtl/ProgramFiles.h"
 
 namespace qgtool {
 
 namespace {
 
 const engine::ServerDriver* LoadDriver() {
-    const QDir bin(QCoreApplication::applicationDirPath());
+    const QDir bin(rtl::ExecutableFolder());
     const QString name = QStringLiteral(QG_PG_MODULE_NAME);
     QString error = QStringLiteral("no %1").arg(name);
     for (const QString& path :

@@ -8,7 +8,6 @@
 // Options anywhere: --time, --short-date FORMAT, --decimal-separator C.
 // A result goes to standard output as CSV; a statement without one prints
 // "N records changed"; an error prints its message and exits with 2.
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
@@ -293,9 +292,12 @@ int Run(const Args& a) {
 
 }  // namespace
 
+// No application object: the tool has no event loop, and making one costs
+// a tenth of a small statement's run.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const Args args = ParseArgs(QCoreApplication::arguments());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const Args args = ParseArgs(arguments);
     ApplyFormat(args);
     g_printTime = args.time;
     g_timer.start();

@@ -41,7 +41,7 @@ class RowChecks {
 public:
     // values: the filters' values as the filter call has them (copied).
     void reset(const TableData& data, const ScanPlan& plan, sqlite3_value** values);
-    bool empty() const { return checks_.empty(); }
+    bool empty() const { return used_ == 0; }
     bool passes(size_t row) const;
 
 private:
