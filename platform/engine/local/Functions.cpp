@@ -274,8 +274,7 @@ QString TextArg(sqlite3_value* v) {
 }
 
 std::string_view Utf8Arg(sqlite3_value* v) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return {text, static_cast<size_t>(sqlite3_value_bytes(v))};
+    return TextBytes(v);
 }
 
 void ResultText(sqlite3_context* context, const QString& text) {

@@ -304,13 +304,15 @@ Result LocalQuery::readResult() {
             if (storage == SQLITE_NULL) {
                 store.addNull();
             } else if (storage == SQLITE_TEXT && IsTextType(type)) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-                const int length = sqlite3_column_bytes(raw, c);
-                store.addText(text, length);
+                const std::string_view text = ColumnTextBytes(raw, c);
+                const auto length = static_cast<qsizetype>(text.size());
+                store.addText(text.data(), length);
                 if (type != ftString) blobBytes += length;
-            } else if (storage == SQLITE_TEXT && type == ftDate &&
-                       store.addSqlDate(reinterpret_cast<const char*>(sqlite3_column_text(raw, c)),
-                                        sqlite3_column_bytes(raw, c))) {
+            } else if (const std::string_view day = storage == SQLITE_TEXT && type == ftDate
+                                                        ? ColumnTextBytes(raw, c)
+                                                        : std::string_view();
+                       !day.empty() &&
+                       store.addSqlDate(day.data(), static_cast<qsizetype>(day.size()))) {
                 // Dates of decoded tables, read without a conversion each.
             } else if (storage == SQLITE_INTEGER && IsIntegerType(type)) {
                 store.addInt(sqlite3_column_int64(raw, c));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/local/TableData.h"
+#include "engine/local/SqlValue.h"
 
 namespace engine {
 
@@ -47,8 +48,8 @@ std::uint64_t HashSqliteValue(sqlite3_value* value) {
         case SQLITE_FLOAT:
             return HashDouble(sqlite3_value_double(value));
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            return HashBytes(text, sqlite3_value_bytes(value));
+            const std::string_view text = TextBytes(value);
+            return HashBytes(text.data(), static_cast<qsizetype>(text.size()));
         }
         case SQLITE_BLOB:
             return HashBytes(static_cast<const char*>(sqlite3_value_blob(value)),
