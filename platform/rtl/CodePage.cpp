@@ -77,9 +77,10 @@ QString DecodeCodePage(QByteArrayView bytes, int codePage) {
     return text;
 }
 
-QByteArray EncodeCodePage(QStringView text, int codePage, bool* lost) {
+bool EncodeCodePageInto(QStringView text, int codePage, QByteArray& out) {
     const Page& page = PageOrAnsi(codePage);
-    QByteArray bytes(text.size(), Qt::Uninitialized);
+    out.resize(text.size());
+    char* bytes = out.data();
     bool anyLost = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!page.Encode(text[i].unicode(), &bytes[i])) {
@@ -87,7 +88,13 @@ QByteArray EncodeCodePage(QStringView text, int codePage, bool* lost) {
             anyLost = true;
         }
     }
-    if (lost) *lost = anyLost;
+    return !anyLost;
+}
+
+QByteArray EncodeCodePage(QStringView text, int codePage, bool* lost) {
+    QByteArray bytes;
+    const bool whole = EncodeCodePageInto(text, codePage, bytes);
+    if (lost) *lost = !whole;
     return bytes;
 }
 

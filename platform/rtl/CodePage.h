@@ -27,6 +27,9 @@ QString DecodeCodePage(QByteArrayView bytes, int codePage);
 // *lost, when given, is set to whether that happened. The result has as many
 // bytes as the text has UTF-16 units.
 QByteArray EncodeCodePage(QStringView text, int codePage, bool* lost = nullptr);
+// The same into out, whose room is kept for the next text (writers encode
+// one value after another); true when no character was lost.
+bool EncodeCodePageInto(QStringView text, int codePage, QByteArray& out);
 
 // True when every character of text exists in the code page.
 bool FitsCodePage(QStringView text, int codePage);

@@ -25,6 +25,10 @@
 namespace tables::dbase {
 namespace {
 
+// Records go to the file in blocks of about this many bytes.
+constexpr qsizetype kBlockBytes = 1 << 20;
+
+
 struct Column {
     char type = 'C';
     int offset = 0;
@@ -61,6 +65,7 @@ public:
                 fi.completeBaseName());
         }
         buffer_.resize(recordLength_);
+        block_.reserve(kBlockBytes + recordLength_);
     }
 
     void Append(const Record& record) override {
@@ -73,9 +78,10 @@ public:
             std::memset(buffer_.data() + recordLength_ - nullFlagsLength_, 0, nullFlagsLength_);
         for (size_t i = 0; i < record.size(); ++i) Encode(static_cast<int>(i), record[i]);
         block_ += buffer_;
-        if (block_.size() >= (1 << 20)) {
+        if (block_.size() >= kBlockBytes) {
             WriteAll(*dbf_, block_);
-            block_.clear();
+            // Emptied, not freed: the next block fills the same room.
+            block_.resize(0);
         }
     }
 

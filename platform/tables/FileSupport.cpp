@@ -142,9 +142,7 @@ bool EncodeText(const QString& text, int codePage, QByteArray& out) {
         out = text.toUtf8();
         return true;
     }
-    bool lost = false;
-    out = rtl::EncodeCodePage(text, codePage, &lost);
-    return !lost;
+    return rtl::EncodeCodePageInto(text, codePage, out);
 }
 
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
