@@ -109,7 +109,27 @@ void TBatchMove::Execute() {
             // table and its companion files only when all went well.
             engine::TableFileCopy table(
                 rtl::IsAbsolutePath(name) ? name : rtl::JoinPath(folder, name), fields, names);
-            copy([&](const engine::Record& r) { table.append(r); });
+            const engine::Result* result = source_->PlainResult();
+            for (const Mapping& m : mappings)
+                if (result && static_cast<size_t>(m.source->Index()) >= result->fields().size())
+                    result = nullptr;
+            if (result) {
+                // The result's records as it packs them, without a value
+                // per cell.
+                std::vector<engine::PackedValue> packed;
+                std::vector<engine::PackedValue> picked(mappings.size());
+                const qint64 count = result->recordCount();
+                for (qint64 i = 0; i < count; ++i) {
+                    result->packedRecord(i, packed);
+                    for (size_t k = 0; k < mappings.size(); ++k)
+                        picked[k] = packed[static_cast<size_t>(mappings[k].source->Index())];
+                    table.appendPacked(picked.data());
+                    if ((i + 1) % kProgressStep == 0 && OnProgress) OnProgress(i + 1);
+                }
+                if (OnProgress) OnProgress(count);
+            } else {
+                copy([&](const engine::Record& r) { table.append(r); });
+            }
             movedCount_ = table.commit();
         } else if (auto* local = dynamic_cast<engine::Connection*>(&database->Connection())) {
             // Tables of a catalogue without files (in memory) take their

@@ -90,6 +90,11 @@ qint64 TDataSet::visibleCount() const {
     return view_ ? static_cast<qint64>(view_->size()) : store_->count();
 }
 
+const engine::Result* TDataSet::PlainResult() const {
+    if (!store_ || view_ || state_ != dsBrowse || testRecord_) return nullptr;
+    return store_->result();
+}
+
 qint64 TDataSet::storeIndex(qint64 position) const {
     return view_ ? (*view_)[static_cast<size_t>(position)] : position;
 }

@@ -68,6 +68,11 @@ public:
     int RecordCount() const;
     // 1-based number of the current record; 0 when empty or inserting.
     int RecNo() const;
+    // The engine's result whose records the dataset shows, every one in
+    // order and as it stands (no filter, no edit under way), its fields the
+    // result's by index; null for any other. A batch move reads such
+    // records packed.
+    const engine::Result* PlainResult() const;
     void SetRecNo(int recNo);
 
     // ---- editing of live data

@@ -33,6 +33,7 @@ public:
         }
         return cached_;
     }
+    const engine::Result* result() const override { return &result_; }
     bool canModify() const override { return result_.isLive(); }
     bool canModifyField(int field) const override {
         return result_.isLive() && result_.canModify(field);

@@ -19,6 +19,9 @@ public:
     virtual qint64 count() const = 0;
     // The reference holds until the next call.
     virtual const engine::Record& record(qint64 index) const = 0;
+    // The engine's result holding the records one for one, in order, when
+    // there is one: its records may be read packed, without a value each.
+    virtual const engine::Result* result() const { return nullptr; }
 
     virtual bool canModify() const { return false; }
     // A live store's fields that show an expression cannot take values.

@@ -345,6 +345,34 @@ Value Result::value(qint64 index, int field) const {
     return store_.value(index, field);
 }
 
+Value ValueOf(const PackedValue& v) {
+    using Kind = PackedValue::Kind;
+    switch (v.kind) {
+        case Kind::Null:
+            return Value{};
+        case Kind::False:
+            return Value{false};
+        case Kind::True:
+            return Value{true};
+        case Kind::Int:
+            return Value{v.integer};
+        case Kind::Double:
+            return Value{v.real};
+        case Kind::Text:
+            return Value{QString::fromUtf8(v.data, v.length)};
+        case Kind::Bytes:
+            return Value{QByteArray(v.data, v.length)};
+        case Kind::Date:
+            return Value{QDate::fromJulianDay(v.integer)};
+        case Kind::Time:
+            return Value{QTime::fromMSecsSinceStartOfDay(v.msecs)};
+        case Kind::DateTime:
+            return Value{QDateTime(QDate::fromJulianDay(v.integer),
+                                   QTime::fromMSecsSinceStartOfDay(v.msecs))};
+    }
+    return Value{};
+}
+
 void Result::packedRecord(qint64 index, std::vector<PackedValue>& out) const {
     check(index);
     out.resize(fields_.size());

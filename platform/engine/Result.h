@@ -43,6 +43,9 @@ struct PackedValue {
     qsizetype length = 0;
 };
 
+// The value a packed one stands for.
+Value ValueOf(const PackedValue& value);
+
 // Records packed one after the other: a tag byte per value, numbers as
 // variable-length integers, texts as UTF-8 with their length.
 class RecordStore {

@@ -3,7 +3,9 @@
 
 #include "engine/local/FileCatalog.h"
 #include "engine/local/TableValues.h"
+#include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FieldType.h"
 
 namespace engine {
 
@@ -54,22 +56,46 @@ TableFileCopy::TableFileCopy(const QString& path, const std::vector<ResultField>
 
 TableFileCopy::~TableFileCopy() = default;
 
+tables::Value TableFileCopy::convert(const Value& v, const tables::FieldDef& field) const {
+    // Values kept as text where the format has no field of their type.
+    if (field.type == ftString && !IsNull(v) && !std::holds_alternative<QString>(v)) {
+        if (const auto* dt = std::get_if<QDateTime>(&v))
+            return tables::Value::Text(DateTimeToSql(*dt));
+        if (const auto* t = std::get_if<QTime>(&v)) return tables::Value::Text(TimeToSql(*t));
+    }
+    return ToTableValue(v, field);
+}
+
 void TableFileCopy::append(const Record& record) {
+    for (size_t c = 0; c < out_.size(); ++c) out_[c] = convert(record[c], info_.fields[c]);
+    writer_->Append(out_);
+    ++count_;
+}
+
+void TableFileCopy::appendPacked(const PackedValue* values) {
+    using Kind = PackedValue::Kind;
     for (size_t c = 0; c < out_.size(); ++c) {
-        const Value& v = record[c];
-        const auto& field = info_.fields[c];
-        // Values kept as text where the format has no field of their type.
-        if (field.type == ftString && !IsNull(v) && !std::holds_alternative<QString>(v)) {
-            if (const auto* dt = std::get_if<QDateTime>(&v)) {
-                out_[c] = tables::Value::Text(DateTimeToSql(*dt));
-                continue;
-            }
-            if (const auto* t = std::get_if<QTime>(&v)) {
-                out_[c] = tables::Value::Text(TimeToSql(*t));
-                continue;
-            }
+        const PackedValue& v = values[c];
+        const TFieldType type = info_.fields[c].type;
+        const bool number = v.kind == Kind::Int || v.kind == Kind::Double;
+        const double real = v.kind == Kind::Int ? static_cast<double>(v.integer) : v.real;
+        // The plain cases give what convert gives for the value they stand
+        // for; any other goes through it.
+        if (v.kind == Kind::Null) {
+            out_[c] = {};
+        } else if (type == ftString && v.kind == Kind::Text) {
+            out_[c] = tables::Value::Text(QString::fromUtf8(v.data, v.length));
+        } else if (IsIntegerType(type) && v.kind == Kind::Int) {
+            out_[c] = tables::Value::Int(v.integer);
+        } else if (type == ftFloat && number) {
+            out_[c] = tables::Value::Float(real);
+        } else if (type == ftCurrency && number) {
+            out_[c] = tables::Value::Currency(real);
+        } else if (type == ftDate && v.kind == Kind::Date) {
+            out_[c] = tables::Value::Date(QDateToDateTime(QDate::fromJulianDay(v.integer)));
+        } else {
+            out_[c] = convert(ValueOf(v), info_.fields[c]);
         }
-        out_[c] = ToTableValue(v, field);
     }
     writer_->Append(out_);
     ++count_;

@@ -32,6 +32,9 @@ public:
     // One record, a value per field; raises EDBEngineError for a value the
     // field cannot hold.
     void append(const Record& record);
+    // The same from packed values (a result's records as they are), without
+    // an engine value for the cells whose conversion is plain.
+    void appendPacked(const PackedValue* values);
     // Puts the files in place and removes the old table's companions that
     // the new one does not have; the number of records. Without it the old
     // table stays as it was.
@@ -44,6 +47,8 @@ private:
     tables::TableInfo info_;
     tables::TableLock writing_;
     QStringList oldFiles_;
+    tables::Value convert(const Value& v, const tables::FieldDef& field) const;
+
     std::unique_ptr<tables::TableWriter> writer_;
     tables::Record out_;
     qint64 count_ = 0;

@@ -1,5 +1,6 @@
 // Copying a result into a new table of each type, read back.
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "DbFixture.h"
@@ -76,6 +77,74 @@ TEST_F(BatchMoveTest, AnExistingTableIsReplacedAndOnlyTheShownRecordsGo) {
     dest.Open();
     EXPECT_EQ(dest.FieldCount(), 1);
     EXPECT_EQ(Column(dest, QStringLiteral("N")), QStringList({"4", "5"}));
+}
+
+// A result read as it is goes to the file packed, a filtered one record by
+// record; both must write the same bytes for every kind of value, the ones
+// a format keeps as text and the ones it refuses included.
+TEST_F(BatchMoveTest, APlainResultWritesWhatARecordByRecordCopyWrites) {
+    demo->add(QStringLiteral("kinds.db"),
+              {{QStringLiteral("I"), ftInteger, 0},
+               {QStringLiteral("S"), ftSmallint, 0},
+               {QStringLiteral("F"), ftFloat, 0},
+               {QStringLiteral("C"), ftCurrency, 0},
+               {QStringLiteral("B"), ftBCD, 0},
+               {QStringLiteral("T"), ftString, 12},
+               {QStringLiteral("M"), ftMemo, 0},
+               {QStringLiteral("D"), ftDate, 0},
+               {QStringLiteral("Tm"), ftTime, 0},
+               {QStringLiteral("Dt"), ftDateTime, 0},
+               {QStringLiteral("L"), ftBoolean, 0}},
+              {
+                  {I(-7), I(3), F(2.5), F(1234.5), F(0.125), S("Ёлкин"), S("строка\nдве"),
+                   D(2024, 2, 29), engine::Value{QTime(13, 5, 7, 250)},
+                   engine::Value{QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))},
+                   engine::Value{true}},
+                  {kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull, kNull},
+                  {I(2147483647), I(-32767), I(5), I(-3), I(42), S(""), S("x"), D(1, 1, 1),
+                   engine::Value{QTime(0, 0)}, engine::Value{QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+                   engine::Value{false}},
+              });
+    // The two copies in folders of their own under one name: a Paradox
+    // header holds its file's name.
+    QTemporaryDir folders[2];
+    source.Close();
+    source.SQL().SetText(QStringLiteral(R"(SELECT * FROM "kinds.db")"));
+    source.Open();
+    source.SetOnFilterRecord([](TDataSet&, bool& accept) { accept = true; });
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const char* extension : {"db", "dbf", "txt"}) {
+        SCOPED_TRACE(extension);
+        move.Mappings().Clear();
+        // Text tables hold no memos.
+        if (QLatin1String(extension) == QLatin1String("txt"))
+            for (const char* name : {"I", "S", "F", "C", "B", "T", "D", "Tm", "Dt", "L"})
+                move.Mappings().Add(QString::fromLatin1(name));
+        QByteArray written[2];
+        for (const int filtered : {0, 1}) {
+            source.SetFiltered(filtered == 1);
+            const QString path =
+                folders[filtered].filePath(QStringLiteral("out.") + QLatin1String(extension));
+            dest.SetTableName(path);
+            move.Execute();
+            EXPECT_EQ(move.MovedCount(), 3);
+            for (const char* companion : {"", ".mb", ".dbt"})
+                written[filtered] +=
+                    bytes(companion[0] ? QString(path).replace(QRegularExpression(
+                                                                   QStringLiteral("\\.[a-z]+$")),
+                                                               QLatin1String(companion))
+                                       : path);
+        }
+        EXPECT_FALSE(written[0].isEmpty());
+        qsizetype differs = 0;
+        while (differs < std::min(written[0].size(), written[1].size()) &&
+               written[0][differs] == written[1][differs])
+            ++differs;
+        EXPECT_TRUE(written[0] == written[1]) << "the copies differ from byte " << differs;
+    }
 }
 
 TEST_F(BatchMoveTest, AMappingOfNoFieldFailsBeforeAnythingIsWritten) {
