@@ -28,6 +28,22 @@ INSTANTIATE_TEST_SUITE_P(Calendar, KnownDates,
                                          DateCase{1899, 12, 29, -1}, DateCase{2000, 2, 29, 36585},
                                          DateCase{1, 1, 1, -693593}, DateCase{9999, 12, 31, 2958465}));
 
+// Every day of years 1 to 9999 and a few beyond decodes as the calendar
+// counts it.
+TEST(DateTime, DecodeDateAgreesWithTheCalendarOnEveryDay) {
+    int faults = 0;
+    for (double day = -693600; day <= 2958470; day += 1) {
+        // With a time of day, which counts away from the epoch's day.
+        const double value = day < 0 ? day - 0.75 : day + 0.75;
+        const QDate want = DateTimeToQDate(value);
+        int y = 0, m = 0, d = 0;
+        DecodeDate(value, y, m, d);
+        if ((y != want.year() || m != want.month() || d != want.day()) && ++faults < 5)
+            ADD_FAILURE() << day << ": " << y << "-" << m << "-" << d;
+    }
+    EXPECT_EQ(faults, 0);
+}
+
 TEST(DateTime, TimeIsTheFractionAlsoBeforeTheEpoch) {
     int h = 0, n = 0, s = 0, ms = 0;
     DecodeTime(-1.25, h, n, s, ms);
