@@ -1,6 +1,8 @@
 // Text forms of dates and times inside SQLite.
 #include "engine/Value.h"
 
+#include "rtl/DateTime.h"
+
 namespace engine {
 
 namespace {
@@ -30,17 +32,9 @@ std::optional<double> NumberOfValue(const Value& v) {
 }
 
 bool JulianDayToSqlChars(qint64 julianDay, char* out) {
-    // Days to the Gregorian date with integers only (the "civil from days"
-    // method), counted from 1 March of year 0.
-    const qint64 z = julianDay - 1721120;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const qint64 y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    qint64 y = 0;
+    int m = 0, d = 0;
+    rtl::JulianDayToCivil(julianDay, y, m, d);
     if (y < 0 || y > 9999) return false;
     Digits(out, static_cast<int>(y), 4);
     *out++ = '-';

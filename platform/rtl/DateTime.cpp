@@ -2,6 +2,7 @@
 #include "DateTime.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Exceptions.h"
 
@@ -75,27 +76,31 @@ QDateTime DateTimeToQDateTime(TDateTime value) {
     return QDateTime(DateTimeToQDate(value), DateTimeToQTime(value));
 }
 
+void rtl::JulianDayToCivil(qint64 julianDay, qint64& year, int& month, int& day) {
+    // The "civil from days" method, counted from 1 March of year 0.
+    const qint64 z = julianDay - 1721120;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+}
+
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
-    // Years 1 to 9999 with integers only (the "civil from days" method,
-    // counted from 1 March of year 0): writers decode a date per record.
-    constexpr qint64 kFirstDay = 1721426;  // 1 January of year 1
-    constexpr qint64 kLastDay = 5373484;   // 31 December 9999
+    // Writers decode a date per record: years 1 on go by integers alone.
     const qint64 julian = rtl::kEpochJulianDay + DateTimeDays(value);
-    if (julian < kFirstDay || julian > kLastDay) {
+    constexpr qint64 kFirstDay = 1721426;  // 1 January of year 1
+    if (julian < kFirstDay || julian > std::numeric_limits<int>::max()) {
         // Before year 1 the calendar has no year 0: the library's count.
         DateTimeToQDate(value).getDate(&year, &month, &day);
         return;
     }
-    const qint64 doe = julian - 1721120;  // days since 1 March of year 0
-    const qint64 era = doe / 146097;
-    const qint64 dayOfEra = doe - era * 146097;
-    const qint64 yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const qint64 mp = (5 * dayOfYear + 2) / 153;
-    day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    qint64 y = 0;
+    rtl::JulianDayToCivil(julian, y, month, day);
+    year = static_cast<int>(y);
 }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec) {

@@ -13,6 +13,10 @@ using TDateTime = double;
 namespace rtl {
 inline constexpr qint64 kEpochJulianDay = 2415019;  // 30 December 1899
 inline constexpr qint64 kMSecsPerDay = 86400000;
+
+// The proleptic Gregorian date of a Julian day number, counting a year 0
+// (astronomical years: 0 is 1 BC), with integers only.
+void JulianDayToCivil(qint64 julianDay, qint64& year, int& month, int& day);
 }  // namespace rtl
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
