@@ -499,6 +499,17 @@ bool WholeReal(double d, std::int64_t& i) {
     return true;
 }
 
+// A number cell's value as an integer; false for a fraction.
+bool WholeAt(const TableColumn& col, size_t row, std::int64_t& v) {
+    if (col.isInt()) {
+        v = col.intAt(row);
+        return true;
+    }
+    const double d = col.realAt(row);
+    if (std::isnan(d)) throw Unsupported{};
+    return WholeReal(d, v);
+}
+
 // A link's key of a cell: numbers by value (a whole real as the integer),
 // days by their number, texts by their bytes.
 std::uint64_t KeyHash(const TableColumn& col, size_t row) {
@@ -549,6 +560,106 @@ bool SameKey(const TableColumn& a, size_t ra, const TableColumn& b, size_t rb) {
            i == (realA ? b.intAt(rb) : a.intAt(ra));
 }
 
+// The rows of one side of a join by the value of a linked field, each
+// value's in record order; nulls left out, as they match nothing.
+class JoinIndex {
+public:
+    JoinIndex(const TableColumn& key, const TableColumn& probe,
+              const std::vector<std::uint32_t>& rows)
+        : key_(key), probe_(probe) {
+        // Whole numbers of a range not much wider than their count are
+        // found by value in a table, anything else by its hash.
+        if (IsNumber(key) && IsNumber(probe)) {
+            bool any = false;
+            bool whole = true;
+            for (const std::uint32_t row : rows) {
+                if (key.isNull(row)) continue;
+                std::int64_t v = 0;
+                if (!WholeAt(key, row, v)) {
+                    whole = false;
+                    break;
+                }
+                low_ = any ? std::min(low_, v) : v;
+                high_ = any ? std::max(high_, v) : v;
+                any = true;
+            }
+            direct_ = any && whole &&
+                      static_cast<std::uint64_t>(high_) - static_cast<std::uint64_t>(low_) <
+                          4 * static_cast<std::uint64_t>(rows.size()) + 1024;
+        }
+        size_t slotCount = 16;
+        if (direct_) {
+            slotCount = offset(high_) + 1;
+        } else {
+            while (slotCount < rows.size() * 2) slotCount *= 2;
+            mask_ = slotCount - 1;
+        }
+        // The rows by slot, each slot's in record order.
+        std::vector<std::uint32_t> slotOf;
+        std::vector<std::uint64_t> hashes;
+        slotOf.reserve(rows.size());
+        std::vector<std::uint32_t> kept;
+        kept.reserve(rows.size());
+        for (const std::uint32_t row : rows) {
+            if (key.isNull(row)) continue;
+            std::int64_t v = 0;
+            if (direct_) {
+                WholeAt(key, row, v);
+                slotOf.push_back(static_cast<std::uint32_t>(offset(v)));
+            } else {
+                hashes.push_back(KeyHash(key, row));
+                slotOf.push_back(static_cast<std::uint32_t>(hashes.back() & mask_));
+            }
+            kept.push_back(row);
+        }
+        start_.assign(slotCount + 1, 0);
+        for (const std::uint32_t slot : slotOf) ++start_[slot + 1];
+        for (size_t k = 1; k <= slotCount; ++k) start_[k] += start_[k - 1];
+        rows_.resize(kept.size());
+        if (!direct_) hashes_.resize(kept.size());
+        std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+        for (size_t k = 0; k < kept.size(); ++k) {
+            const std::uint32_t at = next[slotOf[k]]++;
+            rows_[at] = kept[k];
+            if (!direct_) hashes_[at] = hashes[k];
+        }
+    }
+
+    // Calls f with each row whose value equals the probe side's at row
+    // (not null), in record order.
+    template <typename F>
+    void forEach(std::uint32_t row, F&& f) const {
+        if (direct_) {
+            // A fraction equals none of the whole numbers.
+            std::int64_t v = 0;
+            if (!WholeAt(probe_, row, v) || v < low_ || v > high_) return;
+            const size_t slot = offset(v);
+            for (std::uint32_t k = start_[slot]; k < start_[slot + 1]; ++k) f(rows_[k]);
+            return;
+        }
+        const std::uint64_t h = KeyHash(probe_, row);
+        const size_t slot = h & mask_;
+        for (std::uint32_t k = start_[slot]; k < start_[slot + 1]; ++k)
+            if (hashes_[k] == h && SameKey(key_, rows_[k], probe_, row)) f(rows_[k]);
+    }
+
+private:
+    size_t offset(std::int64_t v) const {
+        return static_cast<size_t>(static_cast<std::uint64_t>(v) -
+                                   static_cast<std::uint64_t>(low_));
+    }
+
+    const TableColumn& key_;
+    const TableColumn& probe_;
+    bool direct_ = false;
+    std::int64_t low_ = 0;
+    std::int64_t high_ = 0;
+    size_t mask_ = 0;
+    std::vector<std::uint32_t> start_;  // per slot: where its rows start; one more
+    std::vector<std::uint32_t> rows_;
+    std::vector<std::uint64_t> hashes_;  // hashed: per row its hash
+};
+
 // The pairs of rows of the two tables whose linked fields are equal (a null
 // matches nothing), in SQLite's loop order: the outer table's rows in
 // record order, each with its inner rows in record order. The table built
@@ -567,45 +678,23 @@ Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, in
     const int build = rows[0].size() <= rows[1].size() ? 0 : 1;
     const int probe = 1 - build;
     const Link& first = plan.links.front();
-    const TableColumn& buildKey = data[build]->cells(first.column[build]);
+    const JoinIndex index(data[build]->cells(first.column[build]),
+                          data[probe]->cells(first.column[probe]), rows[build]);
     const TableColumn& probeKey = data[probe]->cells(first.column[probe]);
-    // Chains of build rows by hash bucket, each in record order.
-    size_t buckets = 16;
-    while (buckets < rows[build].size() * 2) buckets *= 2;
-    std::vector<std::uint32_t> head(buckets, 0);  // entry + 1
-    struct Entry {
-        std::uint64_t hash;
-        std::uint32_t row;
-        std::uint32_t next;  // entry + 1
-    };
-    std::vector<Entry> entries;
-    entries.reserve(rows[build].size());
-    for (size_t k = rows[build].size(); k-- > 0;) {
-        const std::uint32_t row = rows[build][k];
-        if (buildKey.isNull(row)) continue;
-        const std::uint64_t h = KeyHash(buildKey, row);
-        const size_t b = static_cast<size_t>(h) & (buckets - 1);
-        entries.push_back({h, row, head[b]});
-        head[b] = static_cast<std::uint32_t>(entries.size());
-    }
     Tuples out;
+    out.rows[0].reserve(rows[probe].size());
+    out.rows[1].reserve(rows[probe].size());
     for (const std::uint32_t row : rows[probe]) {
         if (probeKey.isNull(row)) continue;
-        const std::uint64_t h = KeyHash(probeKey, row);
-        for (std::uint32_t e = head[static_cast<size_t>(h) & (buckets - 1)]; e != 0;
-             e = entries[e - 1].next) {
-            const Entry& entry = entries[e - 1];
-            if (entry.hash != h || !SameKey(buildKey, entry.row, probeKey, row)) continue;
-            bool same = true;
-            for (size_t l = 1; l < plan.links.size() && same; ++l) {
+        index.forEach(row, [&](std::uint32_t match) {
+            for (size_t l = 1; l < plan.links.size(); ++l) {
                 const TableColumn& bc = data[build]->cells(plan.links[l].column[build]);
                 const TableColumn& pc = data[probe]->cells(plan.links[l].column[probe]);
-                same = !bc.isNull(entry.row) && !pc.isNull(row) && SameKey(bc, entry.row, pc, row);
+                if (bc.isNull(match) || pc.isNull(row) || !SameKey(bc, match, pc, row)) return;
             }
-            if (!same) continue;
-            out.rows[build].push_back(entry.row);
+            out.rows[build].push_back(match);
             out.rows[probe].push_back(row);
-        }
+        });
     }
     if (outer == probe) return out;
     // The build side is SQLite's outer loop: a stable counting sort by its
@@ -673,6 +762,23 @@ bool Beats(const TableColumn& col, size_t a, size_t b, Agg agg) {
     return agg == Agg::Min ? cmp < 0 : cmp > 0;
 }
 
+// The codes of a grouped field's groups in SQLite's order (nulls first,
+// texts by their bytes).
+std::shared_ptr<const GroupCodes> GroupCodesOf(const Field& g,
+                                               const std::vector<const TableData*>& data,
+                                               const Tuples& tuples) {
+    const TableData& d = *data[static_cast<size_t>(g.table)];
+    const TableColumn& col = d.cells(g.column);
+    if (col.holding == Holding::Real) {
+        // Zeros of both signs share a group, whose key SQLite takes from
+        // one of its rows: left to SQLite.
+        for (const std::uint32_t row : tuples.rows[g.table])
+            if (!col.isNull(row) && col.realAt(row) == 0 && std::signbit(col.realAt(row)))
+                throw Unsupported{};
+    }
+    return d.groupCodes({SortKey{g.column, false}});
+}
+
 // Every field the plan reads is decoded (the statement's own columns are).
 void RequireLoaded(const ArrayPlan& plan, const std::vector<const TableData*>& data) {
     for (size_t t = 0; t < plan.tables.size(); ++t)
@@ -709,34 +815,30 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
     const size_t n = tuples.size();
     // ---- the groups: per grouped field its codes (in SQLite's sorted
     // order), one number of mixed radix for them all
-    std::vector<std::uint64_t> composite(n, 0);
-    std::uint64_t radix = 1;
-    for (size_t k = plan.groupBy.size(); k-- > 0;) {
-        const Field& g = plan.groupBy[k];
-        const TableData& d = *data[static_cast<size_t>(g.table)];
-        const TableColumn& col = d.cells(g.column);
-        if (col.holding == Holding::Real) {
-            // Zeros of both signs share a group, whose key SQLite takes from
-            // one of its rows: left to SQLite.
-            for (const std::uint32_t row : tuples.rows[g.table])
-                if (!col.isNull(row) && col.realAt(row) == 0 && std::signbit(col.realAt(row)))
-                    throw Unsupported{};
-        }
-        const auto codes = d.groupCodes({SortKey{g.column, false}});
-        const std::uint64_t count = std::max<std::uint64_t>(1, codes->firstRow.size());
-        if (radix > (std::uint64_t{1} << 62) / count) throw Unsupported{};
-        const auto& rows = tuples.rows[g.table];
-        for (size_t i = 0; i < n; ++i) composite[i] += codes->code[rows[i]] * radix;
-        radix *= count;
-    }
-    // Dense group numbers in sorted order.
     std::vector<std::uint32_t> groupOf(n, 0);
-    std::vector<std::uint32_t> firstTuple;  // per group
-    if (plan.groupBy.empty()) {
-        firstTuple.push_back(0);
-    } else {
-        // The numbers that occur, in order: marked in a table where they
-        // are few enough, sorted otherwise.
+    std::vector<std::uint32_t> firstTuple;  // per group: kNoRow for a group no row is in
+    if (plan.groupBy.size() == 1) {
+        // One field: its codes are the groups.
+        const Field& g = plan.groupBy.front();
+        const auto codes = GroupCodesOf(g, data, tuples);
+        const auto& rows = tuples.rows[g.table];
+        for (size_t i = 0; i < n; ++i) groupOf[i] = codes->code[rows[i]];
+        firstTuple.assign(codes->firstRow.size(), kNoRow);
+    } else if (!plan.groupBy.empty()) {
+        // Several: one number of mixed radix for them all.
+        std::vector<std::uint64_t> composite(n, 0);
+        std::uint64_t radix = 1;
+        for (size_t k = plan.groupBy.size(); k-- > 0;) {
+            const Field& g = plan.groupBy[k];
+            const auto codes = GroupCodesOf(g, data, tuples);
+            const std::uint64_t count = std::max<std::uint64_t>(1, codes->firstRow.size());
+            if (radix > (std::uint64_t{1} << 62) / count) throw Unsupported{};
+            const auto& rows = tuples.rows[g.table];
+            for (size_t i = 0; i < n; ++i) composite[i] += codes->code[rows[i]] * radix;
+            radix *= count;
+        }
+        // Dense numbers for those that occur, in order: marked in a table
+        // where they are few enough, sorted otherwise.
         std::vector<std::uint64_t> keys;
         if (radix <= (std::uint64_t{1} << 24)) {
             std::vector<std::uint32_t> dense(static_cast<size_t>(radix), 0);
@@ -758,8 +860,10 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
             for (size_t i = 0; i < n; ++i) groupOf[i] = dense[composite[i]];
         }
         firstTuple.assign(keys.size(), kNoRow);
-        for (size_t i = n; i-- > 0;) firstTuple[groupOf[i]] = static_cast<std::uint32_t>(i);
+    } else {
+        firstTuple.assign(1, kNoRow);
     }
+    for (size_t i = n; i-- > 0;) firstTuple[groupOf[i]] = static_cast<std::uint32_t>(i);
     const size_t groups = firstTuple.size();
     // ---- the aggregates
     std::vector<Accumulator> acc(plan.items.size());
@@ -836,6 +940,7 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
     cells.reserve(groups * width);
     size_t records = 0;
     for (size_t g = 0; g < groups; ++g) {
+        // Without GROUP BY the one group is there even without rows.
         if (!plan.groupBy.empty() && firstTuple[g] == kNoRow) continue;
         ++records;
         for (size_t k = 0; k < width; ++k) {

@@ -64,6 +64,14 @@ protected:
                       {R(-0.0), R(1.5)},
                       {kNull, R(9.0)},
                       {R(10.0), R(0.125)}});
+        catalog->add(QStringLiteral("whole.db"),
+                     {{QStringLiteral("Code"), ftFloat, 0}, {QStringLiteral("Tag"), ftString, 5}},
+                     {{R(10.0), S("a")},
+                      {R(20.0), S("b")},
+                      {R(-0.0), S("c")},
+                      {R(1.0), S("d")},
+                      {kNull, S("e")},
+                      {R(10.0), S("f")}});
         catalog->add(QStringLiteral("empty.db"),
                      {{QStringLiteral("A"), ftInteger, 0},
                       {QStringLiteral("B"), ftString, 10},
@@ -187,6 +195,8 @@ const char* const kDirect[] = {
     R"(SELECT c.Town, COUNT(*) FROM "cust.db" c, "empty.db" e WHERE c.Id = e.A GROUP BY c.Town)",
     R"(SELECT r.Rate, COUNT(*), SUM(s.Amount) FROM "sale.db" s, "rate.db" r WHERE s.Cust = r.Code GROUP BY r.Rate)",
     R"(SELECT s.City, COUNT(*), SUM(r.Rate) FROM "rate.db" r, "sale.db" s WHERE r.Code = s.Amount GROUP BY s.City)",
+    R"(SELECT w.Tag, COUNT(*), SUM(s.Amount) FROM "sale.db" s, "whole.db" w WHERE s.Cust = w.Code GROUP BY w.Tag)",
+    R"(SELECT w.Tag, COUNT(*), MIN(s.City) FROM "whole.db" w, "sale.db" s WHERE w.Code = s.Amount GROUP BY w.Tag)",
 };
 
 TEST_F(ArrayQuery, AnswersAsSqliteDoes) {
