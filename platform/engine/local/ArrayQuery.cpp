@@ -410,11 +410,13 @@ bool Fits(const Term& term, const TableColumn& col) {
 
 // One result cell as the direct way makes it.
 struct Cell {
+    union {
+        std::int64_t i = 0;  // Int, Day
+        double d;            // Real
+        const char* text;    // Text
+    };
+    std::uint32_t length = 0;  // Text
     enum class Kind : std::uint8_t { Null, Int, Real, Text, Day } kind = Kind::Null;
-    std::int64_t i = 0;
-    double d = 0;
-    const char* text = nullptr;
-    std::uint32_t length = 0;
 };
 
 // A column's cell as a result cell of the field type, as SQLite hands the
@@ -459,6 +461,76 @@ int CompareCells(const Cell& a, const Cell& b, bool alphabetic) {
             return alphabetic ? CompareText({a.text, a.length}, {b.text, b.length})
                               : CompareBytes(a.text, a.length, b.text, b.length);
     }
+}
+
+// A number cell as a key whose unsigned order is the cells' order (both
+// zeros alike); false for a text.
+bool NumberKey(const Cell& c, std::uint64_t& key) {
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    switch (c.kind) {
+        case Cell::Kind::Int:
+        case Cell::Kind::Day:
+            key = static_cast<std::uint64_t>(c.i) ^ kSign;
+            return true;
+        case Cell::Kind::Real: {
+            const double d = c.d == 0 ? 0.0 : c.d;
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            key = (bits & kSign) != 0 ? ~bits : bits | kSign;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The records (width cells each) in ORDER BY's order. The keys tell every
+// record from every other, so no tie is left to settle. A first key of
+// numbers (or nulls) of one kind is sorted by as a plain number, the rest
+// by comparing cells.
+void SortRecords(const ArrayPlan& plan, const std::vector<Cell>& cells,
+                 std::vector<size_t>& order) {
+    const size_t width = plan.items.size();
+    const auto compare = [&](size_t x, size_t y, size_t from) {
+        for (size_t k = from; k < plan.order.size(); ++k) {
+            const OrderKey& key = plan.order[k];
+            const int c = CompareCells(cells[x * width + key.item], cells[y * width + key.item],
+                                       IsTextType(plan.items[key.item].type));
+            if (c != 0) return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    const OrderKey& first = plan.order.front();
+    struct Keyed {
+        std::uint64_t key;  // nulls first, as 0 with null set
+        bool notNull;
+        size_t record;
+    };
+    std::vector<Keyed> keyed(order.size());
+    Cell::Kind kind = Cell::Kind::Null;
+    for (size_t r = 0; r < order.size(); ++r) {
+        const Cell& c = cells[order[r] * width + first.item];
+        keyed[r] = {0, c.kind != Cell::Kind::Null, order[r]};
+        if (c.kind == Cell::Kind::Null) continue;
+        if (kind != Cell::Kind::Null && c.kind != kind) kind = Cell::Kind::Text;
+        if (kind == Cell::Kind::Null) kind = c.kind;
+        if (kind == Cell::Kind::Text || !NumberKey(c, keyed[r].key)) {
+            kind = Cell::Kind::Text;
+            break;
+        }
+    }
+    if (kind == Cell::Kind::Text) {
+        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return compare(x, y, 0); });
+        return;
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
+        if (x.notNull != y.notNull || x.key != y.key) {
+            const bool less = x.notNull != y.notNull ? !x.notNull : x.key < y.key;
+            return first.descending ? !less : less;
+        }
+        return compare(x.record, y.record, 1);
+    });
+    for (size_t r = 0; r < order.size(); ++r) order[r] = keyed[r].record;
 }
 
 // The rows of the statement's tables that meet, as parallel row lists (one
@@ -817,6 +889,8 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
     // order), one number of mixed radix for them all
     std::vector<std::uint32_t> groupOf(n, 0);
     std::vector<std::uint32_t> firstTuple;  // per group: kNoRow for a group no row is in
+    // One grouped field: per group a row of its table that holds the key.
+    std::shared_ptr<const GroupCodes> keyCodes;
     if (plan.groupBy.size() == 1) {
         // One field: its codes are the groups.
         const Field& g = plan.groupBy.front();
@@ -824,6 +898,7 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
         const auto& rows = tuples.rows[g.table];
         for (size_t i = 0; i < n; ++i) groupOf[i] = codes->code[rows[i]];
         firstTuple.assign(codes->firstRow.size(), kNoRow);
+        keyCodes = codes;
     } else if (!plan.groupBy.empty()) {
         // Several: one number of mixed radix for them all.
         std::vector<std::uint64_t> composite(n, 0);
@@ -950,7 +1025,10 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
             switch (it.agg) {
                 case Agg::Key: {
                     const TableColumn& col = data[static_cast<size_t>(it.table)]->cells(it.column);
-                    c = CellOf(col, tuples.rows[it.table][firstTuple[g]], it.type);
+                    c = CellOf(
+                        col,
+                        keyCodes ? keyCodes->firstRow[g] : tuples.rows[it.table][firstTuple[g]],
+                        it.type);
                     break;
                 }
                 case Agg::CountStar:
@@ -994,16 +1072,7 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
     // ---- ORDER BY
     std::vector<size_t> order(records);
     for (size_t r = 0; r < records; ++r) order[r] = r;
-    if (!plan.order.empty()) {
-        std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-            for (const OrderKey& key : plan.order) {
-                const int c = CompareCells(cells[x * width + key.item], cells[y * width + key.item],
-                                           IsTextType(plan.items[key.item].type));
-                if (c != 0) return key.descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    if (!plan.order.empty()) SortRecords(plan, cells, order);
     RecordStore& store = result.store();
     for (const size_t r : order) {
         store.begin();
