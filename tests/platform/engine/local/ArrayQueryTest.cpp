@@ -8,9 +8,12 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/Drivers.h"
 #include "engine/local/ArrayQuery.h"
 #include "platform/engine/EngineFixture.h"
+#include "platform/rtl/TestFiles.h"
 #include "rtl/Exceptions.h"
+#include "support/DemoTables.h"
 
 namespace enginetest {
 namespace {
@@ -80,6 +83,12 @@ protected:
         catalog->add(QStringLiteral("blank.db"),
                      {{QStringLiteral("K"), ftString, 10}, {QStringLiteral("V"), ftFloat, 0}},
                      {{kNull, R(0.1)}, {kNull, R(0.2)}, {kNull, R(0.4)}});
+        db = std::make_unique<engine::Connection>(
+            catalog, std::make_shared<engine::PatternFormatRules>(), traceSink());
+    }
+
+    // Keeps the lines of the trace that tell what a run did.
+    engine::TraceSink traceSink() {
         engine::TraceSink trace;
         trace.callback = [this](engine::TraceCategory category, const QString& text) {
             if (category == engine::TraceCategory::Prepare ||
@@ -90,8 +99,7 @@ protected:
             traceLines << line.replace(QRegularExpression(QStringLiteral(" in [0-9.]+ ms")),
                                        QStringLiteral(" in ms"));
         };
-        db = std::make_unique<engine::Connection>(
-            catalog, std::make_shared<engine::PatternFormatRules>(), trace);
+        return trace;
     }
 
     ~ArrayQuery() override { engine::SetArrayQueriesEnabled(true); }
@@ -158,7 +166,7 @@ protected:
 
     std::shared_ptr<engine::MemoryCatalog> catalog = std::make_shared<engine::MemoryCatalog>();
     QStringList traceLines;  // before db, whose end still reports
-    std::unique_ptr<engine::Connection> db;
+    std::unique_ptr<engine::DriverConnection> db;
 };
 
 // Statements the direct way answers.
@@ -212,6 +220,32 @@ TEST_F(ArrayQuery, AnswersAsSqliteDoesAfterChanges) {
     change(R"(INSERT INTO "sale.db" (No, Cust, City, Amount) VALUES (13, 60, 'Рига', 0.35))");
     change(R"(DELETE FROM "cust.db" WHERE Name = 'Вера')");
     for (const char* sql : kDirect) EXPECT_TRUE(expectSame(QString::fromUtf8(sql))) << sql;
+}
+
+// The same on table files of both formats (BCD money, alpha texts, dates,
+// memos), a join across the formats among them.
+TEST_F(ArrayQuery, AnswersAsSqliteDoesOnTableFiles) {
+    TempFolder folder;
+    testsupport::CopyDemoTables(folder.Path());
+    engine::OpenOptions options;
+    options.rules = std::make_shared<engine::PatternFormatRules>();
+    options.trace = traceSink();
+    db = engine::OpenDatabase(folder.Path(), std::make_shared<engine::AliasCatalog>(), options);
+    const char* const kStatements[] = {
+        R"(SELECT c.City, COUNT(*), SUM(o.Paid), MIN(o.SaleDate), MAX(c.Company) FROM "customer.%1" c, "orders.%2" o WHERE c.CustNo = o.CustNo GROUP BY c.City)",
+        R"(SELECT o.CustNo, SUM(o.Paid), AVG(o.Paid), COUNT(o.ShipDate) FROM "orders.%1" o GROUP BY o.CustNo ORDER BY 2 DESC, 1)",
+        R"(SELECT i.PartNo, SUM(i.Qty), SUM(i.Discount), MAX(i.Discount), AVG(i.Qty) FROM "items.%2" i GROUP BY i.PartNo)",
+        R"(SELECT p.Descr, SUM(i.Qty), COUNT(*) FROM "parts.%1" p, "items.%2" i WHERE p.PartNo = i.PartNo AND i.Qty > 1 GROUP BY p.Descr ORDER BY p.Descr)",
+        R"(SELECT o.SaleDate, COUNT(*), SUM(o.Paid) FROM "orders.%1" o WHERE o.SaleDate >= '01.01.2024' GROUP BY o.SaleDate)",
+        R"(SELECT COUNT(*), SUM(p.Price), MIN(p.Descr), MAX(p.Price) FROM "parts.%2" p WHERE p.OnHand > 100)",
+        R"(SELECT c.City, c.Since, COUNT(*) FROM "customer.%1" c GROUP BY c.City, c.Since)",
+    };
+    const char* const kFormats[][2] = {{"db", "db"}, {"dbf", "dbf"}, {"db", "dbf"}, {"dbf", "db"}};
+    for (const auto& f : kFormats)
+        for (const char* sql : kStatements)
+            EXPECT_TRUE(
+                expectSame(QString::fromUtf8(sql).arg(QLatin1String(f[0]), QLatin1String(f[1]))))
+                << sql << " " << f[0] << " " << f[1];
 }
 
 // What only SQLite's way takes gives SQLite's answer, errors included.
