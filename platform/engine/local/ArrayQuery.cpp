@@ -12,6 +12,7 @@
 
 #include "engine/Value.h"
 #include "engine/local/Functions.h"
+#include "rtl/Exceptions.h"
 #include "rtl/FieldType.h"
 
 namespace engine {
@@ -166,7 +167,15 @@ private:
         };
         const auto sql = sqlOf(e, sqlOf);
         if (!sql) return std::nullopt;
-        SqliteStatement value(db_, QStringLiteral("SELECT ") + *sql);
+        try {
+            return evaluate(*sql);
+        } catch (const EDBEngineError&) {
+            return std::nullopt;
+        }
+    }
+
+    std::optional<Constant> evaluate(const QString& sql) const {
+        SqliteStatement value(db_, QStringLiteral("SELECT ") + sql);
         if (!value.step()) return std::nullopt;
         Constant c;
         if (value.columnType(0) == SQLITE_INTEGER) {
@@ -789,16 +798,20 @@ Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, in
 // Which of the two tables SQLite's plan loops over outside: the first
 // table its plan scans or searches.
 int OuterTable(const ArrayPlan& plan, const SqliteDatabase& db, const QString& sql) {
-    SqliteStatement eqp(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    while (eqp.step()) {
-        const QString detail = eqp.columnText(3);
-        if (!detail.startsWith(QLatin1String("SCAN ")) &&
-            !detail.startsWith(QLatin1String("SEARCH ")))
-            continue;
-        const QString name = detail.section(u' ', 1, 1);
-        for (size_t t = 0; t < plan.names.size(); ++t)
-            if (plan.names[t] == name) return static_cast<int>(t);
-        break;
+    try {
+        SqliteStatement eqp(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        while (eqp.step()) {
+            const QString detail = eqp.columnText(3);
+            if (!detail.startsWith(QLatin1String("SCAN ")) &&
+                !detail.startsWith(QLatin1String("SEARCH ")))
+                continue;
+            const QString name = detail.section(u' ', 1, 1);
+            for (size_t t = 0; t < plan.names.size(); ++t)
+                if (plan.names[t] == name) return static_cast<int>(t);
+            break;
+        }
+    } catch (const EDBEngineError&) {
+        // Left to SQLite, which reports the fault itself.
     }
     throw Unsupported{};
 }
@@ -843,10 +856,12 @@ std::shared_ptr<const GroupCodes> GroupCodesOf(const Field& g,
     const TableColumn& col = d.cells(g.column);
     if (col.holding == Holding::Real) {
         // Zeros of both signs share a group, whose key SQLite takes from
-        // one of its rows: left to SQLite.
-        for (const std::uint32_t row : tuples.rows[g.table])
-            if (!col.isNull(row) && col.realAt(row) == 0 && std::signbit(col.realAt(row)))
+        // one of its rows, and SQLite holds no NaN: left to SQLite.
+        for (const std::uint32_t row : tuples.rows[g.table]) {
+            const double v = col.realAt(row);
+            if (!col.isNull(row) && (std::isnan(v) || (v == 0 && std::signbit(v))))
                 throw Unsupported{};
+        }
     }
     return d.groupCodes({SortKey{g.column, false}});
 }
@@ -955,8 +970,13 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
         const auto& rows = tuples.rows[it.table];
         switch (it.agg) {
             case Agg::Count:
-                for (size_t i = 0; i < n; ++i)
-                    if (!col.isNull(rows[i])) ++a.count[groupOf[i]];
+                for (size_t i = 0; i < n; ++i) {
+                    if (col.isNull(rows[i])) continue;
+                    // A NaN reaches SQLite as a null.
+                    if (col.holding == Holding::Real && std::isnan(col.realAt(rows[i])))
+                        throw Unsupported{};
+                    ++a.count[groupOf[i]];
+                }
                 break;
             case Agg::Sum:
             case Agg::Avg:

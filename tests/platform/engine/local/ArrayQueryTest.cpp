@@ -82,7 +82,7 @@ protected:
                      {});
         catalog->add(QStringLiteral("blank.db"),
                      {{QStringLiteral("K"), ftString, 10}, {QStringLiteral("V"), ftFloat, 0}},
-                     {{kNull, R(0.1)}, {kNull, R(0.2)}, {kNull, R(0.4)}});
+                     {{kNull, R(1e16)}, {kNull, R(1.0)}, {kNull, R(1.0)}});
         db = std::make_unique<engine::Connection>(
             catalog, std::make_shared<engine::PatternFormatRules>(), traceSink());
     }
@@ -180,6 +180,7 @@ const char* const kDirect[] = {
     R"(SELECT s.Day, s.City, SUM(s.Money) FROM "sale.db" s GROUP BY s.Day, s.City)",
     R"(SELECT s.City, s.Day, SUM(s.Money) FROM "sale.db" s GROUP BY s.City, s.Day ORDER BY s.Day DESC, s.City)",
     R"(SELECT s.Amount, COUNT(*) FROM "sale.db" s GROUP BY s.Amount)",
+    R"(SELECT COUNT(*), MAX(s.Qty) FROM "sale.db" s GROUP BY s.City)",
     R"(SELECT COUNT(*), SUM(s.Amount), MIN(s.City), MAX(s.Day), AVG(s.Money) FROM "sale.db" s)",
     R"(SELECT COUNT(*), SUM(s.Amount) FROM "sale.db" s WHERE s.Qty > 100000)",
     R"(SELECT s.City, COUNT(*) FROM "sale.db" s WHERE s.Amount > 0.15 AND s.Qty <> 7 GROUP BY s.City)",
@@ -242,10 +243,12 @@ TEST_F(ArrayQuery, AnswersAsSqliteDoesOnTableFiles) {
     };
     const char* const kFormats[][2] = {{"db", "db"}, {"dbf", "dbf"}, {"db", "dbf"}, {"dbf", "db"}};
     for (const auto& f : kFormats)
-        for (const char* sql : kStatements)
-            EXPECT_TRUE(
-                expectSame(QString::fromUtf8(sql).arg(QLatin1String(f[0]), QLatin1String(f[1]))))
-                << sql << " " << f[0] << " " << f[1];
+        for (const char* sql : kStatements) {
+            QString text = QString::fromUtf8(sql);
+            text.replace(QStringLiteral("%1"), QLatin1String(f[0]));
+            text.replace(QStringLiteral("%2"), QLatin1String(f[1]));
+            EXPECT_TRUE(expectSame(text)) << text.toStdString();
+        }
 }
 
 // What only SQLite's way takes gives SQLite's answer, errors included.
@@ -255,11 +258,16 @@ TEST_F(ArrayQuery, LeavesOtherStatementsToSqlite) {
                  {{I(1), I(std::numeric_limits<qint64>::max())}, {I(1), I(1)}, {I(2), I(5)}});
     catalog->add(QStringLiteral("zero.db"),
                  {{QStringLiteral("G"), ftInteger, 0}, {QStringLiteral("V"), ftFloat, 0}},
-                 {{I(1), R(0.0)}, {I(1), R(-0.0)}, {I(2), R(-0.0)}, {I(2), R(0.0)}});
+                 {{I(1), R(0.0)},
+                  {I(1), R(-0.0)},
+                  {I(2), R(-0.0)},
+                  {I(2), R(0.0)},
+                  {I(3), R(std::numeric_limits<double>::quiet_NaN())}});
     const char* const kLeft[] = {
         R"(SELECT b.G, SUM(b.N) FROM "big.db" b GROUP BY b.G)",  // SQLite's "integer overflow"
         R"(SELECT z.G, MIN(z.V), MAX(z.V) FROM "zero.db" z GROUP BY z.G)",
         R"(SELECT z.V, COUNT(*) FROM "zero.db" z GROUP BY z.V)",
+        R"(SELECT z.G, COUNT(z.V) FROM "zero.db" z GROUP BY z.G)",  // a NaN is SQLite's null
         R"(SELECT s.City, COUNT(*) FROM "sale.db" s GROUP BY s.City HAVING COUNT(*) > 1)",
         R"(SELECT s.City, SUM(s.Amount) FROM "sale.db" s WHERE s.City LIKE '%ск' GROUP BY s.City)",
         R"(SELECT s.City, SUM(s.Amount) FROM "sale.db" s WHERE s.Qty > 1 OR s.Qty < -1 GROUP BY s.City)",
