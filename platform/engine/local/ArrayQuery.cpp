@@ -743,8 +743,9 @@ private:
 
 // The pairs of rows of the two tables whose linked fields are equal (a null
 // matches nothing), in SQLite's loop order: the outer table's rows in
-// record order, each with its inner rows in record order. The table built
-// into the hash is the one with fewer rows.
+// record order, each with its inner rows in record order (in any order for
+// an outer of -1). The table built into the index is the one with fewer
+// rows.
 Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, int outer) {
     for (const Link& link : plan.links) {
         const TableColumn& a = data[0]->cells(link.column[0]);
@@ -777,7 +778,7 @@ Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, in
             out.rows[probe].push_back(row);
         });
     }
-    if (outer == probe) return out;
+    if (outer < 0 || outer == probe) return out;
     // The build side is SQLite's outer loop: a stable counting sort by its
     // rows puts the pairs in its order.
     const auto slotCount = static_cast<size_t>(data[build]->slotCount());
@@ -897,7 +898,7 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
                 ordered || it.agg == Agg::Sum || it.agg == Agg::Avg ||
                 ((it.agg == Agg::Min || it.agg == Agg::Max) &&
                  data[static_cast<size_t>(it.table)]->cells(it.column).holding == Holding::Real);
-        tuples = Join(plan, data, ordered ? OuterTable(plan, db, sql) : 1);
+        tuples = Join(plan, data, ordered ? OuterTable(plan, db, sql) : -1);
     }
     const size_t n = tuples.size();
     // ---- the groups: per grouped field its codes (in SQLite's sorted
