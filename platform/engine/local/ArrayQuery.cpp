@@ -884,7 +884,8 @@ void RequireLoaded(const ArrayPlan& plan, const std::vector<const TableData*>& d
 }
 
 void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const SqliteDatabase& db,
-         const QString& sql, Result& result, qint64& blobBytes) {
+         const QString& sql, const std::function<void()>& replan, Result& result,
+         qint64& blobBytes) {
     RequireLoaded(plan, data);
     // ---- the rows that meet
     Tuples tuples;
@@ -898,7 +899,14 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
                 ordered || it.agg == Agg::Sum || it.agg == Agg::Avg ||
                 ((it.agg == Agg::Min || it.agg == Agg::Max) &&
                  data[static_cast<size_t>(it.table)]->cells(it.column).holding == Holding::Real);
-        tuples = Join(plan, data, ordered ? OuterTable(plan, db, sql) : -1);
+        // The plan SQLite makes now, for the statement prepared now: its
+        // tables' planning state (row counts, indexes) is that of this run.
+        int outer = -1;
+        if (ordered) {
+            replan();
+            outer = OuterTable(plan, db, sql);
+        }
+        tuples = Join(plan, data, outer);
     }
     const size_t n = tuples.size();
     // ---- the groups: per grouped field its codes (in SQLite's sorted
@@ -1139,11 +1147,11 @@ const std::vector<int>& ArrayPlanTables(const ArrayPlan& plan) {
 }
 
 bool RunArrayQuery(const ArrayPlan& plan, const std::vector<const TableData*>& data,
-                   const SqliteDatabase& db, const QString& sql, Result& result,
-                   qint64& blobBytes) {
+                   const SqliteDatabase& db, const QString& sql,
+                   const std::function<void()>& replan, Result& result, qint64& blobBytes) {
     if (!g_enabled.load(std::memory_order_relaxed)) return false;
     try {
-        Run(plan, data, db, sql, result, blobBytes);
+        Run(plan, data, db, sql, replan, result, blobBytes);
         g_answered.fetch_add(1, std::memory_order_relaxed);
         return true;
     } catch (const Unsupported&) {

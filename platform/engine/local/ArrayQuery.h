@@ -7,6 +7,7 @@
 // is left to SQLite whole.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,11 +35,12 @@ const std::vector<int>& ArrayPlanTables(const ArrayPlan& plan);
 
 // Fills result (made with the statement's fields) from the tables' data,
 // in the plan's table order; false, with result left to be thrown away,
-// when a column's form or a value is one only SQLite's way takes. db and
-// sql (the statement as SQLite runs it) tell a join's loop order, which the
-// order of adding reals follows.
+// when a column's form or a value is one only SQLite's way takes. Where the
+// order of adding reals follows a join's loop order, replan prepares the
+// statement (sql) again, so that SQLite's plan for it is the one db tells.
 bool RunArrayQuery(const ArrayPlan& plan, const std::vector<const TableData*>& data,
-                   const SqliteDatabase& db, const QString& sql, Result& result, qint64& blobBytes);
+                   const SqliteDatabase& db, const QString& sql,
+                   const std::function<void()>& replan, Result& result, qint64& blobBytes);
 
 // Tests compare the direct way with SQLite's on the same statements, and
 // count the statements the direct way answered.

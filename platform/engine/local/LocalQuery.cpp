@@ -98,7 +98,7 @@ private:
                    std::vector<qint64>& rowIds) const;
     // A grouped statement of the designer's shape (see PlanArrayQuery)
     // answered from the column arrays; false when it is left to SQLite.
-    bool readGrouped(Result& result, qint64& blobBytes) const;
+    bool readGrouped(Result& result, qint64& blobBytes);
     void bindParams();
 
     std::shared_ptr<Connection::Impl> impl_;  // before stmt_: outlives it
@@ -177,11 +177,15 @@ bool LocalQuery::readPlain(const TableData& data, Result& result, qint64& blobBy
     return true;
 }
 
-bool LocalQuery::readGrouped(Result& result, qint64& blobBytes) const {
+bool LocalQuery::readGrouped(Result& result, qint64& blobBytes) {
     std::vector<const TableData*> data;
     for (const int t : ArrayPlanTables(*arrayPlan_))
         data.push_back(impl_->entry(translation_.tables[static_cast<size_t>(t)]).data.get());
-    return RunArrayQuery(*arrayPlan_, data, *impl_->db, translation_.sql, result, blobBytes);
+    const auto replan = [this] {
+        stmt_ = std::make_unique<SqliteStatement>(*impl_->db, translation_.sql);
+    };
+    return RunArrayQuery(*arrayPlan_, data, *impl_->db, translation_.sql, replan, result,
+                         blobBytes);
 }
 
 void LocalQuery::bindParams() {

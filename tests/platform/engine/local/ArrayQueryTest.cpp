@@ -199,6 +199,7 @@ const char* const kDirect[] = {
     R"(SELECT c.Name, s.City, COUNT(*), AVG(s.Amount) FROM "cust.db" c INNER JOIN "sale.db" s ON c.Id = s.Cust GROUP BY c.Name, s.City)",
     R"(SELECT s.City, COUNT(*), SUM(s.Qty) FROM "cust.db" c, "sale.db" s WHERE c.Id = s.Cust AND s.Amount > 0 AND c.Town <> 'Рига' GROUP BY s.City ORDER BY 3 DESC, 1)",
     R"(SELECT s.City, COUNT(*) FROM "sale.db" s, "cust.db" c WHERE s.City = c.Town GROUP BY s.City)",
+    R"(SELECT c.Town, COUNT(*), SUM(s.Amount) FROM "cust.db" c, "sale.db" s WHERE c.Id = s.Cust AND s.City = 'Омск' GROUP BY c.Town)",
     R"(SELECT a.City, COUNT(*), SUM(b.Amount) FROM "sale.db" a, "sale.db" b WHERE a.Cust = b.Cust AND a.Day = b.Day GROUP BY a.City)",
     R"(SELECT COUNT(*), SUM(s.Amount), MAX(c.Name) FROM "cust.db" c, "sale.db" s WHERE c.Id = s.Cust)",
     R"(SELECT c.Town, COUNT(*) FROM "cust.db" c, "empty.db" e WHERE c.Id = e.A GROUP BY c.Town)",
@@ -249,6 +250,21 @@ TEST_F(ArrayQuery, AnswersAsSqliteDoesOnTableFiles) {
             text.replace(QStringLiteral("%2"), QLatin1String(f[1]));
             EXPECT_TRUE(expectSame(text)) << text.toStdString();
         }
+}
+
+// A statement prepared once and run again, as a refresh runs it, after its
+// first run changed what SQLite plans with (an index built, a filter seen).
+TEST_F(ArrayQuery, AnswersAsSqliteDoesWhenRunAgain) {
+    const QString sql = QString::fromUtf8(
+        R"(SELECT c.Town, COUNT(*), SUM(s.Amount), AVG(s.Money) FROM "cust.db" c, "sale.db" s )"
+        R"(WHERE c.Id = s.Cust AND s.Cust = 20 AND c.Town = 'Омск' GROUP BY c.Town)");
+    auto query = db->prepare(sql);
+    for (int run = 0; run < 3; ++run) {
+        const auto direct = query->run();
+        const Answer stepped = answer(sql, false);
+        ASSERT_TRUE(direct.result && stepped.result);
+        EXPECT_EQ(ResultText(*direct.result), ResultText(*stepped.result)) << run;
+    }
 }
 
 // What only SQLite's way takes gives SQLite's answer, errors included.
