@@ -360,8 +360,8 @@ constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
 // Why a run gives up: a value only SQLite's way takes.
 struct Unsupported {};
 
-// -1, 0, 1 for a term's comparison of the row's cell with its constant; the
-// row fails on null.
+// Whether the row's cell meets the term, as SQLite compares them: a null
+// never does.
 bool Passes(const Term& term, const TableColumn& col, size_t row) {
     if (col.isNull(row)) return false;
     const Constant& c = term.value;
@@ -909,8 +909,8 @@ void Run(const ArrayPlan& plan, const std::vector<const TableData*>& data, const
         tuples = Join(plan, data, outer);
     }
     const size_t n = tuples.size();
-    // ---- the groups: per grouped field its codes (in SQLite's sorted
-    // order), one number of mixed radix for them all
+    // ---- the groups, numbered in SQLite's order of their keys, from each
+    // grouped field's codes
     std::vector<std::uint32_t> groupOf(n, 0);
     std::vector<std::uint32_t> firstTuple;  // per group: kNoRow for a group no row is in
     // One grouped field: per group a row of its table that holds the key.
