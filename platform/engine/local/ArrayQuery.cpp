@@ -101,13 +101,6 @@ public:
             plan_.tables.push_back(f.table->source);
             plan_.names.push_back(f.table->alias);
         }
-        std::vector<const Expr*> terms;
-        if (s_.where) And(*s_.where, terms);
-        for (const FromItem& f : s_.from)
-            if (f.on) And(*f.on, terms);
-        for (const Expr* t : terms)
-            if (!term(*t)) return nullptr;
-        if (plan_.tables.size() == 2 && plan_.links.empty()) return nullptr;
         for (const ExprPtr& g : s_.groupBy) {
             const auto f = field(*g);
             if (!f) return nullptr;
@@ -122,6 +115,14 @@ public:
             plan_.items.push_back(*it);
         }
         if (!aggregated) return nullptr;
+        // The terms last: a number among them is read by SQLite.
+        std::vector<const Expr*> terms;
+        if (s_.where) And(*s_.where, terms);
+        for (const FromItem& f : s_.from)
+            if (f.on) And(*f.on, terms);
+        for (const Expr* t : terms)
+            if (!term(*t)) return nullptr;
+        if (plan_.tables.size() == 2 && plan_.links.empty()) return nullptr;
         if (!orderBy()) return nullptr;
         return std::make_shared<const ArrayPlan>(std::move(plan_));
     }
@@ -744,8 +745,7 @@ private:
 // The pairs of rows of the two tables whose linked fields are equal (a null
 // matches nothing), in SQLite's loop order: the outer table's rows in
 // record order, each with its inner rows in record order (in any order for
-// an outer of -1). The table built into the index is the one with fewer
-// rows.
+// an outer of -1).
 Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, int outer) {
     for (const Link& link : plan.links) {
         const TableColumn& a = data[0]->cells(link.column[0]);
@@ -757,15 +757,20 @@ Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, in
     }
     std::vector<std::uint32_t> rows[2] = {FilteredRows(plan, *data[0], 0),
                                           FilteredRows(plan, *data[1], 1)};
-    const int build = rows[0].size() <= rows[1].size() ? 0 : 1;
+    // SQLite's outer table probes, so that the pairs come in its order;
+    // without one, the table with fewer rows is the one indexed.
+    const int build = outer >= 0 ? 1 - outer : (rows[0].size() <= rows[1].size() ? 0 : 1);
     const int probe = 1 - build;
     const Link& first = plan.links.front();
     const JoinIndex index(data[build]->cells(first.column[build]),
                           data[probe]->cells(first.column[probe]), rows[build]);
     const TableColumn& probeKey = data[probe]->cells(first.column[probe]);
     Tuples out;
-    out.rows[0].reserve(rows[probe].size());
-    out.rows[1].reserve(rows[probe].size());
+    // As many pairs as the larger side has rows, where each row of it has
+    // its one match.
+    const size_t expected = std::max(rows[0].size(), rows[1].size());
+    out.rows[0].reserve(expected);
+    out.rows[1].reserve(expected);
     for (const std::uint32_t row : rows[probe]) {
         if (probeKey.isNull(row)) continue;
         index.forEach(row, [&](std::uint32_t match) {
@@ -778,22 +783,7 @@ Tuples Join(const ArrayPlan& plan, const std::vector<const TableData*>& data, in
             out.rows[probe].push_back(row);
         });
     }
-    if (outer < 0 || outer == probe) return out;
-    // The build side is SQLite's outer loop: a stable counting sort by its
-    // rows puts the pairs in its order.
-    const auto slotCount = static_cast<size_t>(data[build]->slotCount());
-    std::vector<std::uint32_t> start(slotCount + 1, 0);
-    for (const std::uint32_t r : out.rows[build]) ++start[r + 1];
-    for (size_t r = 1; r <= slotCount; ++r) start[r] += start[r - 1];
-    Tuples sorted;
-    sorted.rows[0].resize(out.size());
-    sorted.rows[1].resize(out.size());
-    for (size_t k = 0; k < out.size(); ++k) {
-        const size_t at = start[out.rows[build][k]]++;
-        sorted.rows[build][at] = out.rows[build][k];
-        sorted.rows[probe][at] = out.rows[probe][k];
-    }
-    return sorted;
+    return out;
 }
 
 // Which of the two tables SQLite's plan loops over outside: the first
