@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/local/ArrayQuery.h"
 #include "engine/local/Connection.h"
 #include "engine/local/CopyTable.h"
 #include "engine/local/FileCatalog.h"
@@ -207,10 +208,11 @@ void BM_Process(benchmark::State& state, const Case* c, const Format* f) {
     }
 }
 
-// Warm: one connection, its tables decoded by a first run.
-void BM_Repeat(benchmark::State& state, const Case* c, const Format* f) {
-    engine::Connection db(std::make_shared<engine::FileCatalog>(FolderOf(*f)));
-    const QString sql = EngineSql(*c, *f);
+// Warm: one connection, its tables decoded by a first run; the times go
+// under the key what.
+void RepeatWarm(benchmark::State& state, const Case& c, const Format& f, const char* what) {
+    engine::Connection db(std::make_shared<engine::FileCatalog>(FolderOf(f)));
+    const QString sql = EngineSql(c, f);
     const auto run = [&] { return db.prepare(sql)->run().result->recordCount(); };
     run();
     for (auto _ : state) {
@@ -219,8 +221,20 @@ void BM_Repeat(benchmark::State& state, const Case* c, const Format* f) {
         benchmark::DoNotOptimize(run());
         const double s = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(s);
-        g_times[Key("repeat", *c, *f)].push_back(s);
+        g_times[Key(what, c, f)].push_back(s);
     }
+}
+
+void BM_Repeat(benchmark::State& state, const Case* c, const Format* f) {
+    RepeatWarm(state, *c, *f, "repeat");
+}
+
+// The same warm repeats with every statement through SQLite's steps, none
+// answered from the column arrays, to show what the direct way gains.
+void BM_RepeatThroughSqlite(benchmark::State& state, const Case* c, const Format* f) {
+    engine::SetArrayQueriesEnabled(false);
+    RepeatWarm(state, *c, *f, "repeat through sqlite");
+    engine::SetArrayQueriesEnabled(true);
 }
 
 // The grid's full read: SELECT * opened live (editable), warm; with
@@ -265,6 +279,14 @@ int main(int argc, char** argv) {
                 ->Iterations(5)
                 ->Unit(benchmark::kMillisecond);
         }
+    for (const Case& c : kCases)
+        for (const Format& f : kFormats)
+            benchmark::RegisterBenchmark(
+                ("repeat through sqlite/" + std::string(c.name) + "/" + f.name).c_str(),
+                BM_RepeatThroughSqlite, &c, &f)
+                ->UseManualTime()
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
     for (const Format& f : kFormats)
         for (const bool throughSqlite : {false, true})
             benchmark::RegisterBenchmark((std::string("open live/select */") + f.name +
@@ -287,6 +309,14 @@ int main(int argc, char** argv) {
                         Median(Key("sqlite3", c, f)) * 1e3, Median(Key("process", c, f)) * 1e3,
                         Median(Key("ratio", c, f)), Median(Key("repeat", c, f)) * 1e3);
         }
+    // Warm repeats from the column arrays against SQLite's steps.
+    std::printf("\n%-12s %-8s %11s %11s\n", "statement", "format", "repeat ms", "sqlite way");
+    for (const Case& c : kCases)
+        for (const Format& f : kFormats)
+            if (!g_times[Key("repeat through sqlite", c, f)].empty())
+                std::printf("%-12s %-8s %11.1f %11.1f\n", c.name, f.name,
+                            Median(Key("repeat", c, f)) * 1e3,
+                            Median(Key("repeat through sqlite", c, f)) * 1e3);
     benchmark::Shutdown();
     return 0;
 }

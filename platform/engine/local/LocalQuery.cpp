@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <optional>
 
+#include "engine/local/ArrayQuery.h"
 #include "engine/local/ConnectionImpl.h"
 #include "engine/local/LiveEdit.h"
 #include "engine/local/ParamBinding.h"
@@ -66,6 +67,7 @@ public:
         impl_->report(TraceCategory::Vendor,
                       QStringLiteral("sqlite3_prepare_v2: ") + translation_.sql);
         stmt_ = std::make_unique<SqliteStatement>(*impl_->db, translation_.sql);
+        arrayPlan_ = PlanArrayQuery(statement_, translation_, *impl_->rules, *impl_->db);
     }
 
     ~LocalQuery() override {
@@ -94,6 +96,9 @@ private:
     // records' numbers (SQLite's row ids of the table) go to rowIds.
     bool readPlain(const TableData& data, Result& result, qint64& blobBytes,
                    std::vector<qint64>& rowIds) const;
+    // A grouped statement of the designer's shape (see PlanArrayQuery)
+    // answered from the column arrays; false when it is left to SQLite.
+    bool readGrouped(Result& result, qint64& blobBytes);
     void bindParams();
 
     std::shared_ptr<Connection::Impl> impl_;  // before stmt_: outlives it
@@ -101,6 +106,7 @@ private:
     Translation translation_;
     bool live_;
     std::optional<std::vector<int>> plainColumns_;
+    std::shared_ptr<const ArrayPlan> arrayPlan_;
     std::unique_ptr<SqliteStatement> stmt_;
 };
 
@@ -169,6 +175,17 @@ bool LocalQuery::readPlain(const TableData& data, Result& result, qint64& blobBy
         rowIds.push_back(row);
     }
     return true;
+}
+
+bool LocalQuery::readGrouped(Result& result, qint64& blobBytes) {
+    std::vector<const TableData*> data;
+    for (const int t : ArrayPlanTables(*arrayPlan_))
+        data.push_back(impl_->entry(translation_.tables[static_cast<size_t>(t)]).data.get());
+    const auto replan = [this] {
+        stmt_ = std::make_unique<SqliteStatement>(*impl_->db, translation_.sql);
+    };
+    return RunArrayQuery(*arrayPlan_, data, *impl_->db, translation_.sql, replan, result,
+                         blobBytes);
 }
 
 void LocalQuery::bindParams() {
@@ -291,6 +308,15 @@ Result LocalQuery::readResult() {
         } else {
             blobBytes = 0;
             rowIds.clear();
+        }
+    }
+    if (arrayPlan_) {
+        Result grouped(fields);
+        if (readGrouped(grouped, blobBytes)) {
+            result = std::move(grouped);
+            readPlainly = true;
+        } else {
+            blobBytes = 0;
         }
     }
     if (!live_) rowIds.clear();

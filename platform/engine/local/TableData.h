@@ -38,11 +38,23 @@ struct HashIndex {
 // unless descending).
 using GroupOrder = std::vector<std::uint32_t>;
 
+// The groups of the live rows by the values of some columns, numbered in
+// the order GroupOrder sorts them, for work that aggregates straight from
+// the arrays.
+struct GroupCodes {
+    static constexpr std::uint32_t kNone = 0xffffffffU;  // a deleted slot's code
+    std::vector<std::uint32_t> code;                     // per slot
+    std::vector<std::uint32_t> firstRow;                 // per code: its first row
+};
+
 struct SortKey {
     int column = 0;
     bool descending = false;
     auto operator<=>(const SortKey&) const = default;
 };
+
+// Spreads a value's bits over the whole word: the last step of a hash.
+std::uint64_t MixHash(std::uint64_t x);
 
 // The hash of a value as SQLite holds it; integers and whole reals alike.
 std::uint64_t HashSqliteValue(sqlite3_value* value);
@@ -105,6 +117,8 @@ public:
     bool noteValueFilter(int column) const;
     // The live rows grouped by the values of the key columns, in order.
     std::shared_ptr<const GroupOrder> groupOrder(const std::vector<SortKey>& keys) const;
+    // The same groups as codes per slot.
+    std::shared_ptr<const GroupCodes> groupCodes(const std::vector<SortKey>& keys) const;
 
     // Bytes the decoded cells hold, indexes and orders left out.
     qint64 memoryUsed() const;
@@ -169,6 +183,7 @@ private:
     mutable std::vector<std::shared_ptr<const HashIndex>> indexes_;
     mutable std::vector<char> valueFiltered_;  // per column: filtered by a known value before
     mutable std::map<std::vector<SortKey>, std::shared_ptr<const GroupOrder>> groupOrders_;
+    mutable std::map<std::vector<SortKey>, std::shared_ptr<const GroupCodes>> groupCodes_;
 };
 
 }  // namespace engine

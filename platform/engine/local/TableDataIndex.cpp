@@ -11,9 +11,7 @@
 
 namespace engine {
 
-namespace {
-
-std::uint64_t Mix(std::uint64_t x) {
+std::uint64_t MixHash(std::uint64_t x) {
     x ^= x >> 33;
     x *= 0xff51afd7ed558ccdULL;
     x ^= x >> 33;
@@ -22,19 +20,21 @@ std::uint64_t Mix(std::uint64_t x) {
     return x;
 }
 
+namespace {
+
 std::uint64_t HashInt(qint64 v) {
-    return Mix(static_cast<std::uint64_t>(v));
+    return MixHash(static_cast<std::uint64_t>(v));
 }
 
 std::uint64_t HashDouble(double d) {
     if (std::floor(d) == d && d >= -9.2e18 && d <= 9.2e18) return HashInt(static_cast<qint64>(d));
     std::uint64_t bits = 0;
     std::memcpy(&bits, &d, sizeof bits);
-    return Mix(bits ^ 0x9e3779b97f4a7c15ULL);
+    return MixHash(bits ^ 0x9e3779b97f4a7c15ULL);
 }
 
 std::uint64_t HashBytes(const char* data, qsizetype size) {
-    return Mix(qHash(QByteArrayView(data, size), 0x51ed270bU));
+    return MixHash(qHash(QByteArrayView(data, size), 0x51ed270bU));
 }
 
 constexpr std::uint64_t kNullHash = 0x2545f4914f6cdd1dULL;
@@ -159,22 +159,22 @@ bool TableData::sameCells(const std::vector<SortKey>& keys, size_t a, size_t b) 
     return true;
 }
 
-std::shared_ptr<const GroupOrder> TableData::groupOrder(const std::vector<SortKey>& keys) const {
-    auto& slot = groupOrders_[keys];
+std::shared_ptr<const GroupCodes> TableData::groupCodes(const std::vector<SortKey>& keys) const {
+    auto& slot = groupCodes_[keys];
     if (slot) return slot;
     // Each row gets the number of its group from an open-addressing table
     // of the groups found so far (compared by value, so hash collisions
-    // only cost a comparison); the groups are sorted by their first rows'
-    // values, and a counting sort by group then puts each group's rows
-    // together, in record order within it.
+    // only cost a comparison); the groups are then sorted by their first
+    // rows' values and renumbered in that order.
     struct Group {
         std::uint64_t hash;
         std::uint32_t row;  // its first
-        std::uint32_t count;
     };
     std::vector<Group> groups;
     std::vector<std::uint32_t> table(1024, 0);  // group number + 1; 0 is free
-    std::vector<std::uint32_t> groupOf(live_.size(), 0);
+    auto codes = std::make_shared<GroupCodes>();
+    std::vector<std::uint32_t>& groupOf = codes->code;
+    groupOf.assign(live_.size(), GroupCodes::kNone);
     const auto place = [&table](std::uint64_t hash, std::uint32_t value) {
         const size_t mask = table.size() - 1;
         size_t p = static_cast<size_t>(hash) & mask;
@@ -185,13 +185,13 @@ std::shared_ptr<const GroupOrder> TableData::groupOrder(const std::vector<SortKe
         if (!live_[i]) continue;
         std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
         for (const SortKey& key : keys)
-            hash = Mix(hash ^ cellHash(columns_[static_cast<size_t>(key.column)], i));
+            hash = MixHash(hash ^ cellHash(columns_[static_cast<size_t>(key.column)], i));
         const size_t mask = table.size() - 1;
         size_t p = static_cast<size_t>(hash) & mask;
         std::uint32_t g = 0;
         for (;; p = (p + 1) & mask) {
             if (table[p] == 0) {
-                groups.push_back({hash, static_cast<std::uint32_t>(i), 0});
+                groups.push_back({hash, static_cast<std::uint32_t>(i)});
                 g = static_cast<std::uint32_t>(groups.size());
                 table[p] = g;
                 if (groups.size() * 2 > table.size()) {
@@ -207,8 +207,7 @@ std::shared_ptr<const GroupOrder> TableData::groupOrder(const std::vector<SortKe
                 break;
             }
         }
-        ++groups[g - 1].count;
-        groupOf[i] = g;
+        groupOf[i] = g - 1;
     }
     table = {};
     std::vector<std::uint32_t> sorted(groups.size());
@@ -221,22 +220,39 @@ std::shared_ptr<const GroupOrder> TableData::groupOrder(const std::vector<SortKe
         }
         return false;
     });
-    // Where each group's rows start, in sorted order.
-    std::vector<std::uint32_t> next(groups.size(), 0);
-    std::uint32_t at = 0;
-    for (const std::uint32_t k : sorted) {
-        next[k] = at;
-        at += groups[k].count;
+    std::vector<std::uint32_t> rank(groups.size());
+    codes->firstRow.resize(groups.size());
+    for (size_t r = 0; r < sorted.size(); ++r) {
+        rank[sorted[r]] = static_cast<std::uint32_t>(r);
+        codes->firstRow[r] = groups[sorted[r]].row;
     }
-    auto order = std::make_shared<GroupOrder>(at);
-    for (size_t i = 0; i < live_.size(); ++i)
-        if (groupOf[i] != 0) (*order)[next[groupOf[i] - 1]++] = static_cast<std::uint32_t>(i);
+    for (std::uint32_t& g : groupOf)
+        if (g != GroupCodes::kNone) g = rank[g];
+    slot = std::move(codes);
+    return slot;
+}
+
+std::shared_ptr<const GroupOrder> TableData::groupOrder(const std::vector<SortKey>& keys) const {
+    auto& slot = groupOrders_[keys];
+    if (slot) return slot;
+    // A counting sort by group puts each group's rows together, in record
+    // order within it.
+    const auto codes = groupCodes(keys);
+    std::vector<std::uint32_t> next(codes->firstRow.size() + 1, 0);
+    for (const std::uint32_t g : codes->code)
+        if (g != GroupCodes::kNone) ++next[g + 1];
+    for (size_t g = 1; g < next.size(); ++g) next[g] += next[g - 1];
+    auto order = std::make_shared<GroupOrder>(next.back());
+    for (size_t i = 0; i < codes->code.size(); ++i)
+        if (codes->code[i] != GroupCodes::kNone)
+            (*order)[next[codes->code[i]]++] = static_cast<std::uint32_t>(i);
     slot = std::move(order);
     return slot;
 }
 
 void TableData::forgetOrders() const {
     groupOrders_.clear();
+    groupCodes_.clear();
 }
 
 }  // namespace engine
