@@ -40,6 +40,22 @@ struct Column {
     int autoStep = 1;
 };
 
+// The text of units / 10^decimals with all its decimals ("-0.0500" for -500
+// and 4): at most 17 digits, a sign and a point. Returns where it ends.
+char* FixedDigits(qint64 units, int decimals, char* out) {
+    char reversed[24];
+    int n = 0;
+    const bool negative = units < 0;
+    auto rest = static_cast<std::uint64_t>(negative ? -units : units);
+    for (; rest != 0 || n <= decimals; rest /= 10) reversed[n++] = static_cast<char>('0' + rest % 10);
+    if (negative) *out++ = '-';
+    while (n > 0) {
+        if (n == decimals) *out++ = '.';
+        *out++ = reversed[--n];
+    }
+    return out;
+}
+
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
@@ -456,17 +472,24 @@ private:
                 if (!d) WrongKind(i, v);
                 // Adding 0 makes a negative zero a plain one, as it is written.
                 const double value = *d + 0.0;
-                char digits[352];
-                const char* end = std::to_chars(digits, digits + sizeof digits, value,
-                                                std::chars_format::fixed, c.decimals)
-                                      .ptr;
                 // The digits must give the number back: read them again unless
                 // the scaled number is plainly that whole one.
                 const double limit = 1e-9 * std::max(1.0, std::fabs(value));
                 const double scaled = value * kPowersOfTen[c.decimals];
-                const bool plainly =
-                    std::fabs(scaled) < 1e15 && std::fabs(std::round(scaled) - scaled) <
-                                                    0.25 * limit * kPowersOfTen[c.decimals];
+                const double whole = std::round(scaled);
+                const bool plainly = std::fabs(scaled) < 1e15 &&
+                                     std::fabs(whole - scaled) < 0.25 * limit * kPowersOfTen[c.decimals];
+                char digits[352];
+                const char* end = nullptr;
+                if (plainly && whole != 0) {
+                    // The digits of that whole number with the point put in:
+                    // what the decimal printing gives, without its cost.
+                    end = FixedDigits(static_cast<qint64>(whole), c.decimals, digits);
+                } else {
+                    end = std::to_chars(digits, digits + sizeof digits, value,
+                                        std::chars_format::fixed, c.decimals)
+                              .ptr;
+                }
                 double back = value;
                 if (!plainly) std::from_chars(digits, end, back);
                 if (std::fabs(back - value) > limit)

@@ -2,6 +2,8 @@
 // other programs write them: language-driver code pages, deleted records,
 // the dBASE III memo with one terminator, the dBASE IV block memo, FoxPro
 // fields with .fpt memos, and the production-index refusal.
+#include <charconv>
+#include <cmath>
 #include "TableTestSupport.h"
 #include "tables/DbaseFormat.h"
 #include "tables/FileSupport.h"
@@ -623,6 +625,53 @@ TEST(Dbase, DatesAndNumbersOfEveryRangeRoundTrip) {
     rows.push_back({Value::Date(last), Value::Float(0.5), Value::Float(12345678901234567.0)});
     WriteTable(path, info, rows);
     EXPECT_EQ(ReadAll(path), rows);
+}
+
+// Numbers with decimals are written as the decimal printing of the double
+// gives them, right-justified, whichever way the writer takes to its digits.
+TEST(Dbase, DecimalNumbersAreWrittenAsTheirExactDecimals) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("n.dbf");
+    TableInfo info;
+    info.fields = {Field("A", ftFloat, 20, 4, 'N'), Field("B", ftFloat, 12, 2, 'N')};
+    std::vector<double> values = {0.0, -0.0, -1e-20, 1e-20, 0.5, -0.5, 0.0001, -0.0001,
+                                  99999999.99, -99999999.99, 1234.5, 1e10 / 3.0};
+    for (int k = -3000; k <= 3000; k += 7) values.push_back(k / 100.0);
+    for (qint64 k = 1; k < 100000000000LL; k = k * 13 + 7) {
+        values.push_back(static_cast<double>(k) / 100.0);
+        values.push_back(-static_cast<double>(k) / 10000.0);
+    }
+    std::vector<Record> rows;
+    std::vector<double> kept;
+    for (const double v : values) {
+        // Only what both fields take: two decimals at most, ten digits before the point.
+        if (std::fabs(v) >= 1e9 || std::round(v * 100) / 100 != v) continue;
+        rows.push_back({Value::Float(v), Value::Float(v)});
+        kept.push_back(v);
+    }
+    WriteTable(path, info, rows);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int header = 32 + 32 * 2 + 1;
+    const int record = 1 + 20 + 12;
+    ASSERT_GE(bytes.size(), header + record * static_cast<int>(kept.size()));
+    const auto expected = [](double v, int decimals, int width) {
+        char digits[64];
+        const char* end = std::to_chars(digits, digits + sizeof digits, v + 0.0,
+                                        std::chars_format::fixed, decimals)
+                              .ptr;
+        const std::string text(digits, static_cast<size_t>(end - digits));
+        return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+    };
+    int faults = 0;
+    for (size_t r = 0; r < kept.size(); ++r) {
+        const char* at = bytes.constData() + header + record * static_cast<int>(r) + 1;
+        const std::string a(at, 20), b(at + 20, 12);
+        if ((a != expected(kept[r], 4, 20) || b != expected(kept[r], 2, 12)) && ++faults < 5)
+            ADD_FAILURE() << kept[r] << ": '" << a << "' '" << b << "'";
+    }
+    EXPECT_EQ(faults, 0);
 }
 
 }  // namespace
