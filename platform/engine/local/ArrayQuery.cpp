@@ -319,16 +319,6 @@ private:
 
 // ---- the run ----------------------------------------------------------------
 
-template <typename T>
-int Compare(T a, T b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int CompareBytes(const char* a, size_t la, const char* b, size_t lb) {
-    const int c = std::memcmp(a, b, std::min(la, lb));
-    return c != 0 ? (c < 0 ? -1 : 1) : Compare(la, lb);
-}
-
 bool Holds(Op op, int cmp) {
     switch (op) {
         case Op::Eq:
@@ -355,9 +345,6 @@ bool IsNumber(const TableColumn& col) {
     return col.storage == StorageClass::Number && (col.isInt() || col.holding == Holding::Real);
 }
 
-// Integers beyond this may not be exact as doubles.
-constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
-
 // Why a run gives up: a value only SQLite's way takes.
 struct Unsupported {};
 
@@ -378,28 +365,28 @@ bool Passes(const Term& term, const TableColumn& col, size_t row) {
         case Constant::Kind::Day: {
             const std::int64_t day = col.dayAt(row);
             if (day < kFirstDay || day > kLastSqlDay) throw Unsupported{};
-            cmp = Compare<std::int64_t>(day, c.i);
+            cmp = ThreeWay<std::int64_t>(day, c.i);
             break;
         }
         case Constant::Kind::Int:
             if (col.holding == Holding::Real) {
                 const double v = col.realAt(row);
-                if (std::isnan(v) || c.i < -kExactInDouble || c.i > kExactInDouble)
+                if (std::isnan(v) || !ExactInDouble(c.i))
                     throw Unsupported{};
-                cmp = Compare(v, static_cast<double>(c.i));
+                cmp = ThreeWay(v, static_cast<double>(c.i));
             } else {
-                cmp = Compare(col.intAt(row), c.i);
+                cmp = ThreeWay(col.intAt(row), c.i);
             }
             break;
         case Constant::Kind::Real:
             if (col.holding == Holding::Real) {
                 const double v = col.realAt(row);
                 if (std::isnan(v)) throw Unsupported{};
-                cmp = Compare(v, c.d);
+                cmp = ThreeWay(v, c.d);
             } else {
                 const std::int64_t v = col.intAt(row);
-                if (v < -kExactInDouble || v > kExactInDouble) throw Unsupported{};
-                cmp = Compare(static_cast<double>(v), c.d);
+                if (!ExactInDouble(v)) throw Unsupported{};
+                cmp = ThreeWay(static_cast<double>(v), c.d);
             }
             break;
     }
@@ -458,15 +445,15 @@ Cell CellOf(const TableColumn& col, size_t row, TFieldType type) {
 // field alphabetically (the emitted collation), the rest by value.
 int CompareCells(const Cell& a, const Cell& b, bool alphabetic) {
     if (a.kind == Cell::Kind::Null || b.kind == Cell::Kind::Null)
-        return Compare(a.kind != Cell::Kind::Null, b.kind != Cell::Kind::Null);
+        return ThreeWay(a.kind != Cell::Kind::Null, b.kind != Cell::Kind::Null);
     switch (a.kind) {
         case Cell::Kind::Int:
         case Cell::Kind::Day:
-            if (b.kind == Cell::Kind::Real) return Compare(static_cast<double>(a.i), b.d);
-            return Compare(a.i, b.i);
+            if (b.kind == Cell::Kind::Real) return ThreeWay(static_cast<double>(a.i), b.d);
+            return ThreeWay(a.i, b.i);
         case Cell::Kind::Real:
-            if (b.kind == Cell::Kind::Int) return Compare(a.d, static_cast<double>(b.i));
-            return Compare(a.d, b.d);
+            if (b.kind == Cell::Kind::Int) return ThreeWay(a.d, static_cast<double>(b.i));
+            return ThreeWay(a.d, b.d);
         default:
             return alphabetic ? CompareText({a.text, a.length}, {b.text, b.length})
                               : CompareBytes(a.text, a.length, b.text, b.length);
@@ -829,11 +816,11 @@ bool Beats(const TableColumn& col, size_t a, size_t b, Agg agg) {
         col.spanAt(b, y, ly);
         cmp = CompareText({x, lx}, {y, ly});
     } else if (col.holding == Holding::Real) {
-        cmp = Compare(col.realAt(a), col.realAt(b));
+        cmp = ThreeWay(col.realAt(a), col.realAt(b));
     } else if (col.holding == Holding::Day) {
-        cmp = Compare(col.dayAt(a), col.dayAt(b));
+        cmp = ThreeWay(col.dayAt(a), col.dayAt(b));
     } else {
-        cmp = Compare(col.intAt(a), col.intAt(b));
+        cmp = ThreeWay(col.intAt(a), col.intAt(b));
     }
     return agg == Agg::Min ? cmp < 0 : cmp > 0;
 }

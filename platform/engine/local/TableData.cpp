@@ -50,12 +50,15 @@ bool StoresEveryRow(const TableColumn& col, TFieldType type) {
 }
 
 [[noreturn]] void ThrowChanged(const TableSource& source) {
-    throw EDBEngineError(QStringLiteral("The table %1 changed while it was in use; run the "
-                                        "statement again")
-                             .arg(source.tableName()));
+    throw EDBEngineError(TableChangedMessage(source));
 }
 
 }  // namespace
+
+QString TableChangedMessage(const TableSource& source) {
+    return QStringLiteral("The table %1 changed while it was in use; run the statement again")
+        .arg(source.tableName());
+}
 
 TableData::TableData(std::shared_ptr<TableSource> source) : source_(std::move(source)) {
     load();

@@ -59,6 +59,9 @@ std::uint64_t MixHash(std::uint64_t x);
 // The hash of a value as SQLite holds it; integers and whole reals alike.
 std::uint64_t HashSqliteValue(sqlite3_value* value);
 
+// What a statement says of a table whose file changed under it.
+QString TableChangedMessage(const TableSource& source);
+
 class TableData {
 public:
     // Reads the fields and nothing else: columns are decoded when a

@@ -5,6 +5,7 @@
 // the narrow form cannot hold makes the column take the general form.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -77,6 +78,24 @@ struct UnwrittenAllocator : std::allocator<T> {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
+
+// -1, 0 or 1 as a sorts before, with or after b.
+template <typename T>
+int ThreeWay(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Byte strings as SQLite's binary collation orders them.
+inline int CompareBytes(const char* a, size_t la, const char* b, size_t lb) {
+    const int c = std::memcmp(a, b, std::min(la, lb));
+    return c != 0 ? (c < 0 ? -1 : 1) : ThreeWay(la, lb);
+}
+
+// Integers beyond this may not be exact as doubles.
+inline constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+inline bool ExactInDouble(std::int64_t v) {
+    return v >= -kExactInDouble && v <= kExactInDouble;
+}
 
 // How a column's cells are held; the general forms are Int64 and Span.
 enum class Holding : std::uint8_t { Int8, Int16, Int32, Int64, Real, Day, Span };

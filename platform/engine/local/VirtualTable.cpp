@@ -271,10 +271,7 @@ int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char* idxStr, int argc
     // table whose columns changed type since is not the one planned for.
     for (const auto& [column, op] : plan.filters)
         if (op == kLikeConstraint && c->data->cells(column).storage != StorageClass::Text)
-            return SetError(cursor->pVtab,
-                            QStringLiteral("The table %1 changed while it was in use; run the "
-                                           "statement again")
-                                .arg(c->data->source()->tableName()));
+            return SetError(cursor->pVtab, TableChangedMessage(*c->data->source()));
     const int lookupValues = plan.lookup >= 0 ? 1 : 0;
     if (argc != lookupValues + static_cast<int>(plan.filters.size()))
         return SetError(cursor->pVtab, QStringLiteral("the scan's values do not match its plan"));

@@ -10,24 +10,6 @@ namespace engine {
 
 namespace {
 
-// Integers beyond this may not be exact as doubles.
-constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
-
-bool Exact(std::int64_t v) {
-    return v >= -kExactInDouble && v <= kExactInDouble;
-}
-
-template <typename T>
-int Compare(T a, T b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int CompareBytes(const char* a, size_t la, const char* b, size_t lb) {
-    const int c = std::memcmp(a, b, std::min(la, lb));
-    if (c != 0) return c < 0 ? -1 : 1;
-    return Compare(la, lb);
-}
-
 bool Satisfies(unsigned char op, int cmp) {
     switch (op) {
         case SQLITE_INDEX_CONSTRAINT_EQ:
@@ -211,18 +193,18 @@ bool RowChecks::passes(size_t row) const {
             }
         } else if (col.holding == Holding::Real) {
             if (check.kind == Kind::Real) {
-                cmp = Compare(col.realAt(row), check.d);
+                cmp = ThreeWay(col.realAt(row), check.d);
             } else {
-                if (!Exact(check.i)) continue;
-                cmp = Compare(col.realAt(row), static_cast<double>(check.i));
+                if (!ExactInDouble(check.i)) continue;
+                cmp = ThreeWay(col.realAt(row), static_cast<double>(check.i));
             }
         } else {
             const std::int64_t v = col.intAt(row);
             if (check.kind == Kind::Int) {
-                cmp = Compare(v, check.i);
+                cmp = ThreeWay(v, check.i);
             } else {
-                if (!Exact(v)) continue;
-                cmp = Compare(static_cast<double>(v), check.d);
+                if (!ExactInDouble(v)) continue;
+                cmp = ThreeWay(static_cast<double>(v), check.d);
             }
         }
         if (!Satisfies(check.op, cmp)) return false;
